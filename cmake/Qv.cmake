@@ -1,0 +1,14 @@
+# Helpers shared by every folder.
+
+# qv_add_gtest(NAME SOURCES... LIBS libs...)
+# One GoogleTest program; its cases are registered with CTest when the tests run,
+# so that building never runs a sanitized binary.
+function(qv_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;QV_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QV_PLUGIN_DIR=${QV_PLUGIN_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
