@@ -1,0 +1,39 @@
+// The ANSI code page of the texts: catalogue names, string tables, filter results.
+// Default Windows-1250; QV_CODEPAGE (for example "1252") chooses another of the
+// tables built in (1250, 1251, 1252). Conversion to UTF-8 happens only where text
+// meets a terminal or the GUI.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// The code page number in force (read from QV_CODEPAGE once).
+int CodePage();
+// Overrides the code page for this process (tests). Unknown numbers fall back to 1250.
+void SetCodePage(int codePage);
+// IANA name of the code page, e.g. "windows-1250".
+const char* CodePageEncodingName();
+
+// ANSI bytes -> UTF-8. Bytes the code page leaves undefined become U+FFFD.
+std::string AnsiToUtf8(std::string_view ansi);
+// UTF-8 -> ANSI bytes. Characters the code page lacks, and invalid UTF-8, become '?'.
+std::string Utf8ToAnsi(std::string_view utf8);
+// UTF-16 code unit -> ANSI byte, '?' when not in the code page.
+char WideToAnsi(char16_t ch);
+
+// ASCII folding: only A-Z become a-z.
+inline uint8_t FoldAscii(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c; }
+// Code-page folding: every upper-case letter of the code page becomes its lower-case letter.
+uint8_t FoldCodePage(uint8_t c);
+// The 256-entry table behind FoldCodePage.
+const uint8_t* CodePageLowerTable();
+// True when the code page classifies the byte as a letter (upper or lower case).
+bool IsCodePageAlpha(uint8_t c);
+
+std::string FoldAsciiString(std::string_view s);
+std::string FoldCodePageString(std::string_view s);
+
+}  // namespace qv

@@ -1,0 +1,53 @@
+// Formatters for sizes, numbers, dates and times, and FILETIME conversion.
+//
+// FILETIME: 100-nanosecond intervals since 1 January 1601 UTC, as a 64-bit value;
+// 0 means "no time". Local time follows the TZ environment (localtime_r/mktime).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qv {
+
+// "%lu B" up to 1024 bytes; above that "%.2f KB" (÷1024), above 2^20 "MB", above 2^30
+// "GB", above 2^40 "TB" (each unit starts strictly above its threshold).
+// Zero gives "0 B", or "" when emptyForZero.
+std::string FormatSize(uint64_t bytes, bool emptyForZero = false);
+
+// Digits grouped by threes from the right, groups separated by one blank: "1 234 567".
+std::string FormatNumber(uint64_t value);
+
+struct LocalTime {
+  int year = 0;    // four digits
+  int month = 0;   // 1..12
+  int day = 0;     // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int dayOfWeek = 0;  // 0 = Sunday
+  int millisecond = 0;
+};
+
+constexpr uint64_t kFileTimeUnixEpoch = 116444736000000000ULL;  // 1970-01-01 as FILETIME
+
+// UTC FILETIME -> local broken-down time. False for 0 or values out of range.
+bool FileTimeToLocal(uint64_t fileTime, LocalTime* out);
+// Local broken-down time -> UTC FILETIME; nullopt when it forms no valid date and time.
+std::optional<uint64_t> LocalToFileTime(const LocalTime& local);
+uint64_t UnixToFileTime(int64_t unixSeconds);
+int64_t FileTimeToUnix(uint64_t fileTime);
+
+// In the user's short date / time formats (HKCU "Control Panel\International" values
+// "sShortDate", "sTimeFormat", Windows picture syntax; defaults "d.M.yyyy", "H:mm:ss").
+// A zero FILETIME gives "".
+std::string FormatDate(uint64_t fileTime);
+std::string FormatTime(uint64_t fileTime);
+// Fixed forms "%02lu.%02lu.%02lu" (day, month, four-digit year) and "%02lu:%02lu:%02lu".
+std::string FormatDateFixed(uint64_t fileTime);
+std::string FormatTimeFixed(uint64_t fileTime);
+// The picture-syntax formatter behind FormatDate/FormatTime (d, dd, ddd, dddd, M, MM,
+// MMM, MMMM, y, yy, yyyy, h, hh, H, HH, m, mm, s, ss, t, tt, quoted literals).
+std::string FormatPicture(const LocalTime& t, const std::string& picture);
+
+}  // namespace qv
