@@ -1,0 +1,42 @@
+// RAII for the files a filter reads, and the few reads every reader needs.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace qv::filter {
+
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// Opens `path` read-only in binary mode; null on failure.
+inline FilePtr OpenForReading(const char* path) {
+  return FilePtr(path ? std::fopen(path, "rb") : nullptr);
+}
+
+// The size of an open file (its position is put back); nullopt when it cannot be told.
+inline std::optional<uint64_t> FileSize(FILE* f) {
+  long here = std::ftell(f);
+  if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return std::nullopt;
+  long end = std::ftell(f);
+  if (std::fseek(f, here, SEEK_SET) != 0 || end < 0) return std::nullopt;
+  return uint64_t(end);
+}
+
+// True only when all `size` bytes were read.
+inline bool ReadExact(FILE* f, void* buffer, size_t size) {
+  return std::fread(buffer, 1, size, f) == size;
+}
+
+inline uint32_t LoadU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline uint16_t LoadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+}  // namespace qv::filter
