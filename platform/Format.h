@@ -47,7 +47,12 @@ std::string FormatTime(uint64_t fileTime);
 std::string FormatDateFixed(uint64_t fileTime);
 std::string FormatTimeFixed(uint64_t fileTime);
 // The picture-syntax formatter behind FormatDate/FormatTime (d, dd, ddd, dddd, M, MM,
-// MMM, MMMM, y, yy, yyyy, h, hh, H, HH, m, mm, s, ss, t, tt, quoted literals).
+// MMM, MMMM, y, yy, yyyy, h, hh, H, HH, m, mm, s, ss, t, tt, quoted literals). Day and
+// month names are Czech (ANSI); the AM/PM markers come from "s1159"/"s2359" (default
+// "AM", "PM").
 std::string FormatPicture(const LocalTime& t, const std::string& picture);
+// The formats are read from the registry once; this makes the next call read them again
+// (after the settings change, and in tests).
+void ReloadDateTimeFormats();
 
 }  // namespace qv

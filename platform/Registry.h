@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +40,15 @@ class Registry {
   static void ResetInstance(const std::string& dir = {});
 
   explicit Registry(std::string dir);
+  ~Registry();
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+
+  // The folder the environment names: $QV_REGISTRY_DIR, else $XDG_CONFIG_HOME/quorvane,
+  // else $HOME/.config/quorvane.
+  static std::string DefaultDir();
+  // The path of a hive's file ("<dir>/user.reg" or "<dir>/machine.reg").
+  std::string HivePath(Hive hive) const;
 
   const std::string& Dir() const { return m_dir; }
 
@@ -66,7 +77,15 @@ class Registry {
   std::vector<RegValue> EnumValues(Hive hive, std::string_view key) const;
 
  private:
+  class CHiveCache;
+  template <class Change>
+  bool Modify(Hive hive, Change change);
+  template <class Query>
+  auto Read(Hive hive, Query query) const;
+
   std::string m_dir;
+  mutable std::mutex m_mutex;  // guards the folder and the caches
+  mutable std::unique_ptr<CHiveCache> m_cache[2];  // the last parsed text of each hive
 };
 
 }  // namespace qv

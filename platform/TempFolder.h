@@ -7,7 +7,8 @@ namespace qv {
 
 // Chooses (and creates) this process's temporary folder. With cleanUp, first deletes
 // the folders of earlier runs QV000000.tmp, QV000001.tmp, ... up to the first that is
-// missing or cannot be deleted. False when no folder could be created.
+// missing or cannot be deleted. False when no folder could be created (the caller tells
+// the user: the viewer's message 160).
 bool InitTempFolder(bool cleanUp);
 // The folder (with a trailing '/'); runs InitTempFolder(false) first when the folder
 // chosen earlier can no longer be entered. Empty when none can be had.
@@ -21,7 +22,8 @@ std::string TempBase();
 bool RemoveTree(const std::string& path);
 
 // A name that is safe as one file name inside a folder: path separators ('/', '\'),
-// NUL and control characters become '_', a name of only dots or empty becomes "_".
+// NUL and control characters become '_', a name of only dots (".", "..") or empty
+// becomes "_". Names longer than 255 bytes are cut, keeping an extension of up to 16 bytes.
 std::string SafeFileName(const std::string& name);
 
 }  // namespace qv

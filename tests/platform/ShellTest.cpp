@@ -1,0 +1,42 @@
+#include "platform/Shell.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/DynLib.h"
+#include "TempDir.h"
+
+namespace qv {
+namespace {
+
+TEST(ShellTest, SpawnPassesArgumentsWithoutAShell) {
+  test::CTempDir tmp;
+  // A name with blanks, quotes and a shell substitution arrives as one argument.
+  const std::string target = tmp.Path() + "/a b'\"$(echo x)";
+  ASSERT_TRUE(SpawnDetached({"touch", target}));
+  for (int i = 0; i < 500 && !std::filesystem::exists(target); ++i) usleep(10000);
+  EXPECT_TRUE(std::filesystem::exists(target));
+  EXPECT_FALSE(SpawnDetached({"qv-no-such-program-here"}));
+  EXPECT_FALSE(SpawnDetached({}));
+  EXPECT_FALSE(OpenUrl(""));
+}
+
+TEST(DynLibTest, OpensFindsAndReportsErrors) {
+  CDynLib lib;
+  EXPECT_FALSE(lib.Open("/nonexistent/libnothing.so"));
+  EXPECT_FALSE(lib.Error().empty());
+  EXPECT_EQ(lib.Symbol("cos"), nullptr);
+  ASSERT_TRUE(lib.Open("libm.so.6")) << lib.Error();
+  EXPECT_NE(lib.Symbol("cos"), nullptr);
+  EXPECT_EQ(lib.Symbol("qv_no_such_symbol"), nullptr);
+  CDynLib moved = std::move(lib);
+  EXPECT_FALSE(lib.IsOpen());
+  EXPECT_TRUE(moved.IsOpen());
+  moved.Close();
+  EXPECT_FALSE(moved.IsOpen());
+}
+
+}  // namespace
+}  // namespace qv
