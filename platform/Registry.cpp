@@ -105,8 +105,8 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-// Writes the text beside the file and renames it over the file, so that a reader sees
-// either the old or the new text, never a part.
+// Writes the text beside the file, syncs it and renames it over the file, so that a reader
+// (and a system that crashes) sees either the old or the new text, never a part.
 bool ReplaceFile(const std::string& path, const std::string& text) {
   static std::atomic<unsigned> counter{0};
   const std::string temp =
@@ -118,9 +118,8 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     ::unlink(temp.c_str());
     return false;
   }
-  const std::string dir = path.substr(0, path.rfind('/') + 1);
-  CFd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.Valid()) ::fsync(dirFd.Get());
+  // The folder is not synced: after a crash the rename may be lost, but the file is then
+  // the complete old text, never an empty or partial one.
   return true;
 }
 
