@@ -14,6 +14,8 @@ const StringEntry kEntries[] = {
 
 }  // namespace
 
+std::span<const StringEntry> ViewerStringEntries() { return kEntries; }
+
 const CStringTable& ViewerStrings() {
   static const CStringTable table(kEntries);
   return table;
