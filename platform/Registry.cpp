@@ -134,8 +134,22 @@ bool MakeDirs(const std::string& dir) {
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A message shown when it goes out of scope: declared before the locks are taken, it is
+// shown after they are released, so a message sink may use the registry itself.
+class CDeferredReport {
+ public:
+  CDeferredReport() = default;
+  CDeferredReport(const CDeferredReport&) = delete;
+  CDeferredReport& operator=(const CDeferredReport&) = delete;
+  ~CDeferredReport() {
+    if (!text.empty()) ShowMessageText(0, text, MsgButtons::Ok, MsgIcon::Warning);
+  }
+  std::string text;  // ANSI
+};
+
 // Keeps a file that does not parse under another name and says so once per process.
-void SetDamagedAside(const std::string& path, const std::string& reason) {
+void SetDamagedAside(const std::string& path, const std::string& reason,
+                     CDeferredReport* report) {
   static std::mutex reportedMutex;
   static std::set<std::string> reported;
   std::string aside = path + ".damaged-" + std::to_string(std::time(nullptr));
@@ -154,14 +168,14 @@ void SetDamagedAside(const std::string& path, const std::string& reason) {
             : Format("The settings file \"%s\" could not be read (%s); the settings start "
                      "empty.",
                      path.c_str(), reason.c_str());
-  ShowMessageText(0, Utf8ToAnsi(text), MsgButtons::Ok, MsgIcon::Warning);
+  report->text = Utf8ToAnsi(text);
 }
 
 // Reads and parses a hive file; the caller holds the lock. A file that does not parse is
-// set aside (the caller must hold the exclusive lock for that) or, under a shared lock,
-// reported as damaged through *damaged.
-CRegistryHive LoadHive(const std::string& path, Hive hive, bool canSetAside, bool* damaged,
-                       std::string* text) {
+// set aside when `report` is given (the caller must hold the exclusive lock for that) or,
+// under a shared lock, reported as damaged through *damaged.
+CRegistryHive LoadHive(const std::string& path, Hive hive, CDeferredReport* report,
+                       bool* damaged, std::string* text) {
   *damaged = false;
   const ReadResult r = ReadWholeFile(path, text);
   if (r == ReadResult::Missing) return CRegistryHive();
@@ -170,8 +184,8 @@ CRegistryHive LoadHive(const std::string& path, Hive hive, bool canSetAside, boo
     if (auto parsed = CRegistryHive::Parse(*text, RootName(hive), &reason)) return *parsed;
   }
   text->clear();
-  if (canSetAside) {
-    SetDamagedAside(path, reason);
+  if (report != nullptr) {
+    SetDamagedAside(path, reason, report);
   } else {
     *damaged = true;
   }
@@ -230,6 +244,7 @@ std::string Registry::HivePath(Hive hive) const {
 
 template <class Query>
 auto Registry::Read(Hive hive, Query query) const {
+  CDeferredReport report;
   std::lock_guard<std::mutex> guard(m_mutex);
   const std::string path = HivePath(hive);
   std::unique_ptr<CHiveCache>& cache = m_cache[hive == Hive::CurrentUser ? 0 : 1];
@@ -245,17 +260,18 @@ auto Registry::Read(Hive hive, Query query) const {
     if (r == ReadResult::Missing) return query(CRegistryHive());
     if (r == ReadResult::Ok && text == cache->text) return query(cache->hive);
     cache->text.clear();
-    cache->hive = LoadHive(path, hive, false, &damaged, &cache->text);
+    cache->hive = LoadHive(path, hive, nullptr, &damaged, &cache->text);
   }
   if (damaged) {
     CHiveLock lock(path, true, true);
-    cache->hive = LoadHive(path, hive, true, &damaged, &cache->text);
+    cache->hive = LoadHive(path, hive, &report, &damaged, &cache->text);
   }
   return query(cache->hive);
 }
 
 template <class Change>
 bool Registry::Modify(Hive hive, Change change) {
+  CDeferredReport report;
   std::lock_guard<std::mutex> guard(m_mutex);
   if (!MakeDirs(m_dir)) return false;
   const std::string path = HivePath(hive);
@@ -263,7 +279,7 @@ bool Registry::Modify(Hive hive, Change change) {
   if (!lock.Locked()) return false;
   bool damaged = false;
   std::string text;
-  CRegistryHive h = LoadHive(path, hive, true, &damaged, &text);
+  CRegistryHive h = LoadHive(path, hive, &report, &damaged, &text);
   if (!change(h)) return false;
   std::string newText = h.Serialize(RootName(hive));
   if (!ReplaceFile(path, newText)) return false;

@@ -129,13 +129,27 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
   }
 }
 
+// A sink that reads settings while it shows a message, as a GUI message box does.
+class CReadingSink : public CRecordingMessages {
+ public:
+  explicit CReadingSink(Registry& reg) : m_reg(reg) {}
+  MsgAnswer Show(const Message& message) override {
+    m_reg.GetDword(HKCU, "Software", "Font");
+    return CRecordingMessages::Show(message);
+  }
+
+ private:
+  Registry& m_reg;
+};
+
 TEST_F(RegistryTest, DamagedFileIsKeptAsideAndReportedOnce) {
   std::filesystem::create_directories(m_dir);
   {
     std::ofstream out(m_dir + "/user.reg");
     out << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"Half=dword:1\n";
   }
-  CScopedRecordingMessages rec;
+  CReadingSink rec(m_reg);
+  SetMessages(&rec);
   EXPECT_EQ(m_reg.GetDword(HKCU, "Software", "Half"), std::nullopt);
   EXPECT_EQ(m_reg.GetDword(HKCU, "Software", "Half"), std::nullopt);
   ASSERT_EQ(rec.Shown().size(), 1u);
@@ -154,6 +168,7 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndReportedOnce) {
   EXPECT_TRUE(m_reg.SetDword(HKCU, "Software", "Whole", 7));
   EXPECT_EQ(m_reg.GetDword(HKCU, "Software", "Whole"), 7u);
   EXPECT_EQ(rec.Shown().size(), 1u);
+  SetMessages(nullptr);
 }
 
 TEST(RegistryFileTest, ParseAcceptsAndRejects) {
