@@ -1,0 +1,103 @@
+#include "search/NamePattern.h"
+
+#include "platform/CodePage.h"
+#include "platform/Messages.h"
+#include "platform/Registry.h"
+#include "resources/viewer/ViewerStrings.h"
+#include "search/MaskList.h"
+#include "search/SearchRegistry.h"
+#include "search/Wildcards.h"
+
+namespace qv {
+namespace {
+
+constexpr uint32_t kMsgNoWildcards = 102;
+constexpr uint32_t kMsgOutOfMemory = 116;
+constexpr uint32_t kMsgRegexFallback = 400;
+
+}  // namespace
+
+std::string CNamePattern::Fold(std::string_view s) const {
+  switch (m_caseMode) {
+    case CaseMode::kAscii: return FoldAsciiString(s);
+    case CaseMode::kCodePage: return FoldCodePageString(s);
+    case CaseMode::kExact: break;
+  }
+  return std::string(s);
+}
+
+CNamePattern::Outcome CNamePattern::Compile(const NamePatternSpec& spec) {
+  *this = CNamePattern();
+  m_caseMode = spec.caseMode;
+  m_kind = (spec.kind == kPatternPart || spec.kind == kPatternRegex) ? spec.kind
+                                                                     : kPatternWildcards;
+  const std::string text = spec.text.substr(0, spec.text.find('\0'));
+  Outcome outcome = Outcome::kOk;
+
+  if (m_kind == kPatternWildcards) {
+    m_masks = MaskList(text, true).All();
+    if (m_masks.size() < 2) m_masks.assign(1, text);
+    for (auto& mask : m_masks) mask = FoldCodePageString(mask);
+    return outcome;
+  }
+  m_text = Fold(text);
+  if (m_kind == kPatternRegex) {
+    m_regex = CompileRegex(m_text, &m_regexError);
+    if (m_regex) return outcome;
+    m_kind = kPatternPart;  // for this pattern only; what the dialog stores stays 2
+    return Outcome::kRegexFallback;
+  }
+  if (spec.similar) {
+    m_similar = m_similarMatcher.Prepare(m_text);
+    if (!m_similar) outcome = Outcome::kSimilarUnavailable;
+  }
+  return outcome;
+}
+
+CNamePattern::Outcome CNamePattern::CompileAndReport(const NamePatternSpec& spec) {
+  const Outcome outcome = Compile(spec);
+  if (outcome == Outcome::kRegexFallback)
+    ShowMessageText(kMsgRegexFallback, Str(kMsgRegexFallback), MsgButtons::Ok, MsgIcon::Warning);
+  else if (outcome == Outcome::kSimilarUnavailable)
+    ShowMessageText(kMsgOutOfMemory, Str(kMsgOutOfMemory), MsgButtons::Ok, MsgIcon::Error);
+  return outcome;
+}
+
+bool CNamePattern::Matches(std::string_view name) {
+  name = name.substr(0, name.find('\0'));
+  switch (m_kind) {
+    case kPatternWildcards: {
+      const std::string folded = FoldCodePageString(name);
+      for (const auto& mask : m_masks)
+        if (MatchWildcardsFolded(folded, mask)) return true;
+      return false;
+    }
+    case kPatternRegex:
+      return m_caseMode == CaseMode::kExact ? m_regex->Matches(name) : m_regex->Matches(Fold(name));
+    default:
+      break;
+  }
+  const std::string folded = m_caseMode == CaseMode::kExact ? std::string(name) : Fold(name);
+  return m_similar ? m_similarMatcher.Match(folded) : MatchPart(folded, m_text);
+}
+
+int CheckWildcards(std::string_view text, int kind) {
+  if (kind != kPatternWildcards) return kind;
+  text = text.substr(0, text.find('\0'));
+  if (text.find_first_of("?*") != std::string_view::npos) return kind;
+  Registry& registry = Registry::Instance();
+  if (registry.GetDword(Hive::CurrentUser, kSearchSection, kWildcardsWarningValue).value_or(0) != 0)
+    return kind;
+  switch (ShowMessageText(kMsgNoWildcards, Str(kMsgNoWildcards), MsgButtons::YesNoCancel,
+                          MsgIcon::Question)) {
+    case MsgAnswer::Yes:
+      return kPatternPart;
+    case MsgAnswer::Cancel:
+      registry.SetDword(Hive::CurrentUser, kSearchSection, kWildcardsWarningValue, 1);
+      return kind;
+    default:
+      return kind;
+  }
+}
+
+}  // namespace qv

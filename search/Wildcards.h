@@ -1,0 +1,22 @@
+// Wildcard and part-of-name matching of one bare name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// Whole-name wildcard match: "*" any run (empty and "." included), "?" exactly one
+// character. Both sides are folded with the code page's case rules. When the name has
+// no "." and the mask has one, "." is appended to the name first, so "*.*" matches
+// "readme" and 'readme.*' matches "README".
+bool MatchWildcards(std::string_view name, std::string_view mask);
+
+// The same on a name and a mask already folded (the caller folds the mask once).
+bool MatchWildcardsFolded(std::string_view foldedName, std::string_view foldedMask);
+
+// True when `text` occurs in `name` as a contiguous run of bytes; bytes are compared as
+// they are (the caller folds). An empty text occurs in every name.
+bool MatchPart(std::string_view name, std::string_view text);
+
+}  // namespace qv

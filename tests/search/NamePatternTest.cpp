@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "platform/Messages.h"
+#include "search/NamePattern.h"
+#include "search/SearchRegistry.h"
+#include "tests/search/SearchTestEnv.h"
+
+namespace qv {
+namespace {
+
+using test::Ansi;
+
+class NamePatternTest : public test::ConfigFolderTest {};
+
+struct MatchCase {
+  int kind;
+  CaseMode mode;
+  bool similar;
+  const char* text;  // UTF-8, converted to the code page
+  const char* name;
+  bool match;
+};
+
+TEST_F(NamePatternTest, CallSiteTable) {
+  const MatchCase cases[] = {
+      // Search: wildcards code-page folded, everything else ASCII folded.
+      {0, CaseMode::kAscii, false, "*.mp3/*.wav *.ogg", "Song.OGG", true},
+      {0, CaseMode::kAscii, false, "*.mp3/*.wav *.ogg", "song.flac", false},
+      {0, CaseMode::kAscii, false, "*.mp3//*.wav", "a.wav", false},
+      {0, CaseMode::kAscii, false, "KOČKA*", "kočka.jpg", true},
+      {1, CaseMode::kAscii, false, "KOČKA", "kočka.jpg", false},
+      {1, CaseMode::kAscii, false, "Holiday", "my HOLIDAY.jpg", true},
+      {1, CaseMode::kAscii, true, "KOCKA", "Kočka.jpg", true},
+      {1, CaseMode::kAscii, true, "kocka", "kolo", false},
+      {2, CaseMode::kAscii, false, "^A.*\\.TXT$", "abc.txt", true},
+      {2, CaseMode::kAscii, false, "^A.*\\.TXT$", "xabc.txt", false},
+      // Select by mask: part and regex exact.
+      {0, CaseMode::kExact, false, "*.txt *.doc", "A.DOC", true},
+      {0, CaseMode::kExact, false, "*.txt/*.doc", "a.pdf", false},
+      {0, CaseMode::kExact, false, "", "a", false},
+      {1, CaseMode::kExact, false, "", "a", true},
+      {2, CaseMode::kExact, false, "", "a", true},
+      {1, CaseMode::kExact, false, "Day", "holiday", false},
+      {2, CaseMode::kExact, false, "^H", "holiday", false},
+      {2, CaseMode::kExact, false, "^h", "holiday", true},
+      // A single mask is the whole text, separators included.
+      {0, CaseMode::kExact, false, "*.txt/", "a.txt", false},
+      {0, CaseMode::kExact, false, "a b", "a b", false},
+  };
+  for (const auto& c : cases) {
+    CNamePattern pattern;
+    EXPECT_EQ(pattern.Compile({Ansi(c.text), c.kind, c.mode, c.similar}),
+              CNamePattern::Outcome::kOk);
+    EXPECT_EQ(pattern.Matches(Ansi(c.name)), c.match) << c.kind << " " << c.text << " ~ " << c.name;
+  }
+}
+
+TEST_F(NamePatternTest, BadExpressionFallsBackToPartOfNameWithMessage400) {
+  CScopedRecordingMessages messages;
+  CNamePattern pattern;
+  EXPECT_EQ(pattern.CompileAndReport({"a(b", kPatternRegex, CaseMode::kExact, false}),
+            CNamePattern::Outcome::kRegexFallback);
+  EXPECT_EQ(messages.Ids(), std::vector<uint32_t>{400});
+  EXPECT_EQ(pattern.Kind(), kPatternPart);
+  EXPECT_EQ(pattern.LastRegexError(), RegexError::kUnmatchedParen);
+  EXPECT_TRUE(pattern.Matches("xa(bx"));
+  EXPECT_FALSE(pattern.Matches("ab"));
+  EXPECT_FALSE(pattern.Matches("A(B"));
+
+  // The fallback never uses similar words, even when they were asked for.
+  EXPECT_EQ(pattern.Compile({"A**", kPatternRegex, CaseMode::kAscii, true}),
+            CNamePattern::Outcome::kRegexFallback);
+  EXPECT_FALSE(pattern.Similar());
+  EXPECT_TRUE(pattern.Matches("xa**"));
+  EXPECT_FALSE(pattern.Matches("a*"));
+}
+
+TEST_F(NamePatternTest, MessageTextsComeFromTheViewerTable) {
+  CScopedRecordingMessages messages;
+  CNamePattern pattern;
+  pattern.CompileAndReport({"(a*)*", kPatternRegex, CaseMode::kAscii, false});
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_EQ(AnsiToUtf8(messages.Shown()[0].text),
+            "Nastala chyba při inicializaci reg. výrazu.\nBude použito hledání celého slova.");
+}
+
+// CheckWildcards: which texts warn, and what each answer does.
+TEST_F(NamePatternTest, CheckWildcardsAnswers) {
+  CScopedRecordingMessages messages;
+  Registry& registry = Registry::Instance();
+
+  // No warning for texts with wildcards or for other kinds.
+  EXPECT_EQ(CheckWildcards("*.txt", 0), 0);
+  EXPECT_EQ(CheckWildcards("a?", 0), 0);
+  EXPECT_EQ(CheckWildcards("readme", 1), 1);
+  EXPECT_EQ(CheckWildcards("readme", 2), 2);
+  EXPECT_TRUE(messages.Ids().empty());
+
+  messages.QueueAnswer(MsgAnswer::Yes);
+  EXPECT_EQ(CheckWildcards("readme", 0), 1);
+  messages.QueueAnswer(MsgAnswer::No);
+  EXPECT_EQ(CheckWildcards("", 0), 0);  // an empty text warns too
+  EXPECT_EQ(messages.Ids(), (std::vector<uint32_t>{102, 102}));
+  EXPECT_EQ(messages.Shown()[0].buttons, MsgButtons::YesNoCancel);
+  EXPECT_FALSE(registry.GetDword(Hive::CurrentUser, kSearchSection, kWildcardsWarningValue));
+
+  messages.QueueAnswer(MsgAnswer::Cancel);
+  EXPECT_EQ(CheckWildcards("readme", 0), 0);
+  EXPECT_EQ(registry.GetDword(Hive::CurrentUser, kSearchSection, kWildcardsWarningValue), 1u);
+
+  // Never again once the value is set.
+  messages.Clear();
+  EXPECT_EQ(CheckWildcards("readme", 0), 0);
+  EXPECT_TRUE(messages.Ids().empty());
+}
+
+TEST_F(NamePatternTest, WarningTextIsExact) {
+  CScopedRecordingMessages messages;
+  messages.QueueAnswer(MsgAnswer::No);
+  CheckWildcards("x", 0);
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_EQ(AnsiToUtf8(messages.Shown()[0].text),
+            "Řetězec hledaných souborů neobsahuje žádné znaky Wildcards (?,*).\n"
+            "Přejete si raději přepnout hledání na \"část jména\"?\n\nStiskněte\n"
+            "Ano\tpro změnu na \"část jména\"\nNe\tpro pokračování beze změn nebo\n"
+            "Storno\ta toto dialogové okno se již nikdy nezobrazí.");
+}
+
+}  // namespace
+}  // namespace qv
