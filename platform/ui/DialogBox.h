@@ -60,6 +60,20 @@ struct ControlTemplate {
   std::vector<std::string> items;  // list / combo box entries (ANSI)
 };
 
+// A control of `kind` with its number, text and place; other fields keep defaults.
+inline ControlTemplate Control(ControlKind kind, int id, std::string text, int x, int y,
+                               int width, int height) {
+  ControlTemplate c;
+  c.kind = kind;
+  c.id = id;
+  c.text = std::move(text);
+  c.x = x;
+  c.y = y;
+  c.width = width;
+  c.height = height;
+  return c;
+}
+
 struct DialogTemplate {
   int id = 0;            // resource number (e.g. 102)
   std::string caption;   // ANSI

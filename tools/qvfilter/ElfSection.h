@@ -1,0 +1,15 @@
+// Reads one named section of an ELF64 little-endian file (a plug-in's display name)
+// without loading the file. The file is outside input: every offset is checked.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace qv {
+
+// The bytes of section `name`, nullopt when the file is no ELF64 LE file, has no such
+// section, or the section is larger than maxBytes.
+std::optional<std::string> ReadElfSection(const std::string& path, const std::string& name,
+                                          size_t maxBytes = 4096);
+
+}  // namespace qv
