@@ -1,0 +1,225 @@
+#include "catalogue/FolderTree.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "platform/Messages.h"
+#include "platform/StringTable.h"
+#include "resources/viewer/ViewerStrings.h"
+
+namespace {
+
+void Report(uint32_t id) {
+  qv::ShowMessage(qv::ViewerStrings(), id, qv::MsgButtons::Ok, qv::MsgIcon::Error);
+}
+
+enum class ReadFailure { None, Read, Memory };
+
+// Reads child lists without recursion: `open` holds the node that receives the
+// items of each open level, or nullptr for a level below a hidden folder.
+ReadFailure ReadChildLists(CCatalogueFile& file, CNodeTree& tree, CFolderNode* parent,
+                           int64_t treeStart, bool forView, bool hideTrash) {
+  std::vector<CFolderNode*> open;
+  open.push_back(parent);
+  CFolderNode scratch;
+  while (!open.empty()) {
+    uint32_t item = 0;
+    if (!file.ReadU32(&item)) return ReadFailure::Read;
+    if (item == 0) {
+      open.pop_back();
+      continue;
+    }
+    CFolderNode* owner = open.back();
+    const int64_t offset = file.Tell() - treeStart;
+    if (!ReadFolderEntry(file, scratch)) return ReadFailure::Read;
+    if (owner == nullptr || (hideTrash && scratch.m_rating == kTrashRating)) {
+      open.push_back(nullptr);
+      continue;
+    }
+    CFolderNode* node = new (std::nothrow) CFolderNode;
+    if (node == nullptr) return ReadFailure::Memory;
+    std::swap(node->m_name, scratch.m_name);
+    node->m_attributes = scratch.m_attributes;
+    node->m_commentSlot = scratch.m_commentSlot;
+    node->m_rating = scratch.m_rating;
+    node->m_time = scratch.m_time;
+    node->m_size = scratch.m_size;
+    node->m_fileListOffset = scratch.m_fileListOffset;
+    node->m_fileCount = scratch.m_fileCount;
+    node->m_ratingPos = scratch.m_ratingPos;
+    node->m_entryOffset = offset;
+    if (forView && node->IsArchive())
+      node->m_displayName = qv::Format(qv::Str(359).c_str(), node->m_name.c_str());
+    else
+      node->m_displayName = node->m_name;
+    tree.AddChild(owner, node);
+    open.push_back(node);
+  }
+  return ReadFailure::None;
+}
+
+}  // namespace
+
+bool ReadFolderTreeIntoView(CCatalogueFile& file, CNodeTree& tree, CFolderNode* parent,
+                            int64_t treeStart, bool hideTrash) {
+  return ReadChildLists(file, tree, parent, treeStart, true, hideTrash) == ReadFailure::None;
+}
+
+bool ReadFolderTreeIntoStore(CCatalogueFile& file, CNodeTree& tree, CFolderNode* parent,
+                             int64_t treeStart) {
+  return ReadChildLists(file, tree, parent, treeStart, false, false) == ReadFailure::None;
+}
+
+CFolderNode* ReadVolumeFolders(const VolumeTable& table, uint32_t slot, CNodeTree& tree,
+                               TreeVariant variant, bool hideTrash, CVolumeRecord* record) {
+  tree.Clear();
+  if (table.file == nullptr) return nullptr;
+  CCatalogueFile& file = *table.file;
+  const int64_t saved = file.Tell();
+  CVolumeRecord local;
+  CVolumeRecord& volume = record != nullptr ? *record : local;
+  ReadFailure failure = ReadFailure::Read;
+  CFolderNode* root = nullptr;
+  if (ReadVolume(table, slot, volume)) {
+    root = new (std::nothrow) CFolderNode;
+    failure = root == nullptr ? ReadFailure::Memory : ReadFailure::None;
+  }
+  if (root != nullptr) {
+    tree.AddChild(tree.Root(), root);
+    if (ReadRootFolder(file, *root) == 0)
+      failure = ReadFailure::Read;
+    else
+      failure = ReadChildLists(file, tree, root, volume.m_treeStart, variant == TreeVariant::View,
+                               hideTrash && variant == TreeVariant::View);
+    root->m_displayName = root->m_name;
+  }
+  file.Seek(saved, 1);
+  if (failure == ReadFailure::None) return root;
+  tree.Clear();
+  Report(failure == ReadFailure::Memory ? 116 : 113);
+  return nullptr;
+}
+
+void FillRowFromFolder(const CFolderNode& folder, CFileItem& row) {
+  row.m_name = folder.m_name;
+  row.m_attributes = folder.m_attributes;
+  row.m_time = folder.m_time;
+  row.m_size = folder.m_size;
+  row.m_rating = folder.m_rating;
+  row.m_commentSlot = folder.m_commentSlot;
+  row.m_ratingPos = folder.m_ratingPos;
+  row.m_folder = const_cast<CFolderNode*>(&folder);
+}
+
+namespace {
+
+// The subfolder and archive rows of `folder`, as the options say.
+bool ListFolderRows(const CFolderNode& folder, const ListOptions& options, FileRows& rows,
+                    ListTotals& totals) {
+  for (CFolderNode* child = folder.FirstFolder(); child != nullptr; child = child->NextFolder()) {
+    const bool archive = child->IsArchive();
+    if (archive ? !options.showArchives : !options.showFolders) continue;
+    if (options.hideTrash && child->m_rating == kTrashRating) continue;
+    auto row = std::unique_ptr<CFileItem>(new (std::nothrow) CFileItem);
+    if (row == nullptr) return false;
+    FillRowFromFolder(*child, *row);
+    if (archive) {
+      totals.totalSize += child->m_size;
+      ++totals.fileCount;
+    }
+    rows.push_back(std::move(row));
+  }
+  return true;
+}
+
+// The folder's file entries; reports what ended the listing early.
+bool ListFileRows(CCatalogueFile& file, const CVolumeRecord& volume, const CFolderNode& folder,
+                  const ListOptions& options, FileRows& rows, ListTotals& totals) {
+  int64_t pos = int64_t(volume.m_fileArea) + folder.m_fileListOffset;
+  if (folder.m_fileCount == 0) return true;
+  if (!file.Seek(pos, 1)) {
+    Report(113);
+    return false;
+  }
+  const int64_t remaining = file.Size() - pos;
+  const uint64_t fit = remaining > 0 ? uint64_t(remaining) / kFileEntryMinSize : 0;
+  rows.reserve(rows.size() + size_t(std::min<uint64_t>(folder.m_fileCount, fit)));
+  for (uint32_t i = 0; i < folder.m_fileCount; ++i) {
+    auto row = std::unique_ptr<CFileItem>(new (std::nothrow) CFileItem);
+    if (row == nullptr) {
+      Report(116);
+      return false;
+    }
+    const int64_t end = ReadFileEntryAt(file, *row, pos);
+    if (end < 0) {
+      Report(113);
+      return false;
+    }
+    if (row->m_descriptionLength != 0 && options.examineDescription)
+      options.examineDescription(*row);
+    const int64_t skip = int64_t(row->m_contentsLength) + row->m_descriptionLength;
+    if (skip != 0 && !file.Seek(skip, 0)) {
+      Report(113);
+      return false;
+    }
+    pos = end + skip;
+    if (options.hideTrash && row->m_rating == kTrashRating) continue;
+    totals.totalSize += row->m_size;
+    ++totals.fileCount;
+    rows.push_back(std::move(row));
+  }
+  return true;
+}
+
+}  // namespace
+
+ListTotals ReadFolderToList(CCatalogueFile& file, const CVolumeRecord& volume,
+                            const CFolderNode& folder, const ListOptions& options,
+                            FileRows& rows) {
+  ListTotals totals;
+  rows.clear();
+  const int64_t saved = file.Tell();
+  try {
+    auto parentRow = std::make_unique<CFileItem>();
+    parentRow->m_name = "..";
+    parentRow->m_attributes = kAttrDirectory;
+    rows.push_back(std::move(parentRow));
+    if (!ListFolderRows(folder, options, rows, totals)) {
+      Report(116);
+      totals.complete = false;
+    } else if (!ListFileRows(file, volume, folder, options, rows, totals)) {
+      totals.complete = false;
+    }
+  } catch (const std::bad_alloc&) {
+    Report(116);
+    totals.complete = false;
+  }
+  file.Seek(saved, 1);
+  return totals;
+}
+
+uint64_t ListVolumes(const VolumeTable& table, VolumeRows& rows) {
+  rows.clear();
+  uint64_t sum = 0;
+  if (table.file == nullptr) return 0;
+  const int64_t saved = table.file->Tell();
+  const uint32_t count = std::min<uint64_t>(table.count, table.positions.size());
+  try {
+    for (uint32_t slot = 0; slot < count; ++slot) {
+      auto record = std::unique_ptr<CVolumeRecord>(new (std::nothrow) CVolumeRecord);
+      if (record == nullptr) {
+        Report(116);
+        break;
+      }
+      if (!ReadVolume(table, slot, *record)) Report(113);
+      record->m_slot = slot;
+      sum += record->m_totalSize;
+      rows.push_back(std::move(record));
+    }
+  } catch (const std::bad_alloc&) {
+    Report(116);
+  }
+  table.file->Seek(saved, 1);
+  return sum;
+}
