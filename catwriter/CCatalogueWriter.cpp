@@ -62,7 +62,9 @@ std::optional<std::vector<uint8_t>> CCatalogueWriter::Build() const {
   CatalogueHeader header = m_header;
   header.volumeCount = m_volumes;
   if (header.volumeSlots < m_volumes) header.volumeSlots = m_volumes;
-  if (!m_rawPassword) {
+  if (!m_rawPassword && m_password.empty()) {
+    header.password = {};  // a zero first byte: no password
+  } else if (!m_rawPassword) {
     header.password = ScramblePassword(m_password, header.PasswordKey());
     if (!m_password.empty() && !header.HasPassword()) return std::nullopt;
   }

@@ -1,0 +1,91 @@
+// CQuorvaneDoc: one open catalogue.
+//
+// States: Closed (no file) -> OnOpenDocument succeeds -> Open -> OnCloseDocument or
+// destruction -> Closed. A failed OnOpenDocument always ends Closed: no file, no
+// table. While Open the document owns its CCatalogueFile; every reader of the other
+// record families shares its one file position (save, seek, read, restore).
+//
+// Opening reads only the header, the volume position table and the category block;
+// volumes, folders and files are read when a view asks for them. Every catalogue is
+// opened for reading and marked read-only in memory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "catalogue/CCatalogueFile.h"
+#include "catalogue/CatalogueHeader.h"
+
+class CQuorvaneDoc {
+ public:
+  // Given to the password prompt: true when `typedAnsi` is the password; otherwise
+  // message 178 has been shown and the prompt should let the user try again.
+  using PasswordValidator = std::function<bool(const std::string& typedAnsi)>;
+  // Asks for the password, passing each typed text to `validate`. Returns true once
+  // a text was accepted, false when the user cancelled (the open then ends silently).
+  using PasswordPrompt = std::function<bool(const PasswordValidator& validate)>;
+
+  CQuorvaneDoc() = default;
+  virtual ~CQuorvaneDoc();
+  CQuorvaneDoc(const CQuorvaneDoc&) = delete;
+  CQuorvaneDoc& operator=(const CQuorvaneDoc&) = delete;
+
+  // Without a prompt a catalogue with a password does not open (as if cancelled).
+  void SetPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
+  // The running program's own file: opened, it is searched for a self-viewing
+  // trailer like a file named "*.exe".
+  void SetSelfPath(std::string path) { m_selfPath = std::move(path); }
+
+  // Opens `path`; failures are reported through the messages interface.
+  bool OnOpenDocument(const std::string& path);
+  // Closes the file and frees the tables.
+  void OnCloseDocument();
+  bool IsModified() const { return m_modified; }
+  void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+
+  // True when the last 16 bytes of `path` are a self-viewing trailer (no message).
+  static bool HasEmbeddedCatalogue(const std::string& path);
+
+  // Accessors. The file is nullptr while the document is Closed.
+  CCatalogueFile* File() { return m_file.get(); }
+  bool IsOpen() const { return m_file != nullptr; }
+  const qv::CatalogueHeader& Header() const { return m_header; }
+  uint32_t Version() const { return m_header.version; }
+  uint32_t VolumeSlots() const { return m_header.volumeSlots; }
+  uint32_t VolumeCount() const { return m_header.volumeCount; }
+  // The catalogue position of the record of volume `slot`; 0 outside the table.
+  uint32_t VolumePosition(uint32_t slot) const;
+  uint64_t CreationTime() const { return m_header.CreationTime(); }
+  uint32_t CategoryPosition() const { return m_header.categoryPosition; }
+  bool IsReadOnly() const { return m_readOnly; }
+  bool HasPassword() const { return m_header.HasPassword(); }
+  // True when the catalogue was found inside a self-viewing copy.
+  bool IsEmbedded() const { return m_embedded; }
+  const std::string& PathName() const { return m_pathName; }
+  // The file name of the path.
+  const std::string& Title() const { return m_title; }
+
+ private:
+  bool IsSelfViewingCandidate(const std::string& path) const;
+  bool FindEmbeddedCatalogue();
+  bool ReadHeader();
+  bool CheckPassword();
+  bool ReadVolumeTable();
+  // Reads the category block the header points to (the category tree). Defined
+  // beside the category readers; clears what it built when it fails.
+  bool LoadCategories();
+  void FreeTables();
+
+  std::unique_ptr<CCatalogueFile> m_file;
+  qv::CatalogueHeader m_header;
+  std::unique_ptr<uint32_t[]> m_volumePositions;
+  bool m_readOnly = false;
+  bool m_modified = false;
+  bool m_embedded = false;
+  std::string m_pathName;
+  std::string m_title;
+  std::string m_selfPath;
+  PasswordPrompt m_passwordPrompt;
+};
