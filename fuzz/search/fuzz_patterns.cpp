@@ -1,0 +1,41 @@
+// Hostile pattern texts and profile files: the first byte picks the reader, the rest
+// is its input (for patterns: the first half is the pattern text, the rest the name).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "search/CIniFile.h"
+#include "search/MaskList.h"
+#include "search/NamePattern.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  const size_t half = input.size() / 2;
+  const std::string_view text = input.substr(0, half), name = input.substr(half);
+  switch (data[0] % 4) {
+    case 0: {
+      qv::CIniFile ini;
+      ini.Parse(input);
+      // Whatever was read, writing it and reading it back must be stable.
+      const std::string once = ini.Serialize();
+      qv::CIniFile again;
+      again.Parse(once);
+      if (again.Serialize() != once) __builtin_trap();
+      (void)again.GetInt("header", "count");
+      break;
+    }
+    case 1:
+    case 2:
+    case 3: {
+      qv::CNamePattern pattern;
+      const int kind = data[0] % 4 - 1;
+      pattern.Compile({std::string(text), kind, qv::CaseMode::kAscii, (data[0] & 0x10) != 0});
+      (void)pattern.Matches(name);
+      (void)qv::MaskList(text).All();
+      break;
+    }
+  }
+  return 0;
+}
