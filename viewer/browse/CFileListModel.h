@@ -1,0 +1,83 @@
+// CFileListModel: the file list's rows as a Qt model over the entry array that the
+// core fills (ReadFolderToList, ListVolumes). Texts, icons and thumbnails are made
+// when the view asks for a cell; nothing is stored per row but the core's entry.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPixmap>
+#include <functional>
+#include <vector>
+
+#include "catalogue/FolderTree.h"
+#include "viewer/browse/RowText.h"
+
+namespace qv {
+
+enum class ListMode : int { None = -1, Volumes = 0, Folder = 1, Category = 2, Closing = 100 };
+
+struct ListViewSettings {
+  RowTextOptions text;
+  bool showThumbnails = true;
+  bool thumbnailStyle = false;  // large-icon style with thumbnails
+};
+
+class CFileListModel : public QAbstractTableModel {
+ public:
+  explicit CFileListModel(QObject* parent = nullptr);
+  ~CFileListModel() override;
+
+  // Takes the rows of a fill (the generation counter invalidates cached thumbnails).
+  void SetFolderRows(FileRows rows, CCatalogueFile* file, const CVolumeRecord* volume);
+  void SetVolumeRows(VolumeRows rows, CCatalogueFile* file);
+  void Clear();
+  ListMode Mode() const { return m_mode; }
+  void SetMode(ListMode mode);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+  CFileItem* FileAt(int row) const;
+  CVolumeRecord* VolumeAt(int row) const;
+  std::string StoredName(int row) const;
+  std::string Comment(int row) const;
+  std::string Tooltip(int row) const;
+  int size() const { return rowCount(); }
+
+  // Sorts by `key` of the current mode; the selection follows its rows.
+  void Sort(int key, bool ascending);
+  int SortColumn() const { return m_sortColumn; }
+  bool Ascending() const { return m_ascending; }
+  void SetSortIndicator(int column, bool ascending);
+
+  ListViewSettings& Settings() { return m_settings; }
+  void SettingsChanged();
+  // Thumbnails: the largest size among the rows (0 x 0 without any).
+  QSize ThumbnailCell() const { return m_thumbCell; }
+  void MeasureThumbnails();
+  QPixmap Thumbnail(CFileItem& item) const;
+  QImage PreviewImage(const CFileItem& item) const;
+  CCatalogueFile* File() const { return m_file; }
+  const CVolumeRecord* Volume() const { return m_volume; }
+
+ private:
+  QIcon RowIcon(const CFileItem& item) const;
+  std::string TypeName(const CFileItem& item) const;
+
+  ListMode m_mode = ListMode::None;
+  FileRows m_fileStore;
+  VolumeRows m_volumeStore;
+  std::vector<CFileItem*> m_files;
+  std::vector<CVolumeRecord*> m_volumes;
+  CCatalogueFile* m_file = nullptr;
+  const CVolumeRecord* m_volume = nullptr;
+  ListViewSettings m_settings;
+  int m_sortColumn = 0;
+  bool m_ascending = true;
+  uint32_t m_generation = 10;
+  QSize m_thumbCell;
+  mutable std::vector<QPixmap> m_thumbs;
+};
+
+}  // namespace qv

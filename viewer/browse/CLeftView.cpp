@@ -1,0 +1,348 @@
+#include "viewer/browse/CLeftView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+
+#include "catalogue/CQuorvaneDoc.h"
+#include "catalogue/FolderTree.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+#include "platform/StringTable.h"
+#include "viewer/app/QtText.h"
+#include "viewer/app/ViewerSettings.h"
+#include "viewer/browse/CQuorvaneView.h"
+#include "viewer/browse/EntryComments.h"
+#include "viewer/browse/ListSort.h"
+#include "viewer/frame/CChildFrame.h"
+#include "viewer/frame/CMainFrame.h"
+#include "viewer/frame/ControlBars.h"
+#include "viewer/frame/MenuTables.h"
+
+namespace qv {
+
+CLeftView::CLeftView(CChildFrame* frame, CQuorvaneDoc* doc) : m_frame(frame), m_doc(doc) {
+  setObjectName(QStringLiteral("VolumeTree"));
+  m_model = new CFolderTreeModel(this);
+  m_model->SetShow(Settings().show);
+  setModel(m_model);
+  setHeaderHidden(true);
+  setUniformRowHeights(true);
+  setRootIsDecorated(true);
+  setExpandsOnDoubleClick(true);
+  setEditTriggers(NoEditTriggers);
+  if (Settings().oneClickActivate) setMouseTracking(true);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    if (!m_inSelchange) OnSelchanged(true);
+  });
+  connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+    TreeItem* item = m_model->Item(index);
+    if (item->kind == TreeItem::kVolume && !item->loaded) setCurrentIndex(index);
+  });
+  connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+    if (m_model->Item(index)->kind == TreeItem::kVolume) setCurrentIndex(index);
+  });
+}
+
+CLeftView::~CLeftView() = default;
+
+VolumeTable CLeftView::Table() const {
+  VolumeTable table;
+  table.file = m_doc->File();
+  table.positions = m_positions;
+  table.count = std::min<uint32_t>(m_doc->VolumeCount(), uint32_t(m_positions.size()));
+  return table;
+}
+
+void CLeftView::FillTree() {
+  ClearTree();
+  m_positions.clear();
+  for (uint32_t slot = 0; slot < m_doc->VolumeSlots(); ++slot) m_positions.push_back(m_doc->VolumePosition(slot));
+  const VolumeTable table = Table();
+  std::vector<std::unique_ptr<CVolumeRecord>> volumes;
+  for (uint32_t i = 0; i < table.count; ++i) {
+    auto record = std::make_unique<CVolumeRecord>();
+    if (!ReadVolume(table, i, *record)) {
+      ShowMessageText(113, Str(113));
+      continue;
+    }
+    record->m_slot = i;
+    volumes.push_back(std::move(record));
+  }
+  m_model->Reset(QFile::decodeName(m_doc->PathName().c_str()), std::move(volumes));
+  expand(m_model->index(0, 0));
+}
+
+void CLeftView::ClearTree() {
+  m_currentVolume = nullptr;
+  m_model->Reset(QString(), {});
+}
+
+TreeItem* CLeftView::SelectedItem() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() ? m_model->Item(i) : nullptr;
+}
+
+bool CLeftView::LoadVolumeFolders(TreeItem* volume) {
+  if (volume->loaded) return true;
+  auto tree = std::make_unique<CNodeTree>();
+  CFolderNode* root = ReadVolumeFolders(Table(), volume->volume->m_slot, *tree, TreeVariant::View,
+                                        Settings().hideTrash != 0, nullptr);
+  if (!root) return false;  // the reader has shown message 113 or 116
+  m_model->AttachFolders(volume, std::move(tree), root);
+  return true;
+}
+
+void CLeftView::UnloadOthers(TreeItem* keep) {
+  TreeItem* database = m_model->Root()->children.empty() ? nullptr : m_model->Root()->children.front().get();
+  if (!database) return;
+  for (auto& v : database->children) {
+    if (v.get() == keep || !v->loaded || isExpanded(m_model->IndexOf(v.get()))) continue;
+    m_model->DetachFolders(v.get());
+  }
+}
+
+std::string CLeftView::BuildPath(const TreeItem* item) const {
+  std::string path;
+  for (const TreeItem* p = item; p && p->kind == TreeItem::kFolder; p = p->parent)
+    path = p->folder->m_name + (path.empty() ? "" : "\\" + path);
+  const CVolumeRecord* v = item->volume;
+  path = v->m_name + v->Separator() + path;
+  if (v->IsFtp()) std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+void CLeftView::FillList(TreeItem* item) {
+  CQuorvaneView* list = m_frame->GetListView();
+  CCatalogueFile* file = m_doc->File();
+  m_totalSize = 0;
+  m_fileCount = 0;
+  if (item->kind == TreeItem::kRoot) {
+    VolumeRows rows;
+    m_totalSize = ListVolumes(Table(), rows);
+    m_fileCount = uint32_t(rows.size());
+    list->SetVolumeRows(std::move(rows), file);
+    return;
+  }
+  if (!item->folder) {  // a volume whose folders could not be read
+    list->SetFolderRows({}, file, item->volume);
+    return;
+  }
+  ListOptions options;
+  options.showFolders = list->m_showFolders;
+  options.showArchives = list->m_showArchives;
+  options.hideTrash = Settings().hideTrash != 0;
+  FileRows rows;
+  rows.reserve(2000);
+  const ListTotals totals = ReadFolderToList(*file, *item->volume, *item->folder, options, rows);
+  m_totalSize = totals.totalSize;
+  m_fileCount = totals.fileCount;
+  list->SetFolderRows(std::move(rows), file, item->volume);
+}
+
+void CLeftView::OnSelchanged(bool notified) {
+  if (!m_doc || !m_doc->IsOpen()) return;
+  TreeItem* item = SelectedItem();
+  if (!item) return;
+  m_inSelchange = true;
+  CQuorvaneView* list = m_frame->GetListView();
+  list->setUpdatesEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (item->kind == TreeItem::kVolume) {
+    m_currentVolume = item->volume;
+    m_currentPath = item->volume->m_name + item->volume->Separator();
+    if (!LoadVolumeFolders(item)) item->folder = nullptr;
+    FillList(item);
+  } else if (item->kind == TreeItem::kFolder) {
+    m_currentVolume = item->volume;
+    m_currentPath = BuildPath(item);
+    FillList(item);
+  } else {
+    m_currentVolume = nullptr;
+    m_currentPath.clear();
+    FillList(item);
+  }
+  if (notified) list->Resort();
+  if (list->Model()->rowCount() > 0) list->SelectOnly(0);
+  list->setUpdatesEnabled(true);
+  m_suppressRedraw = false;
+  QApplication::restoreOverrideCursor();
+  m_inSelchange = false;
+  UpdateSelectionInfo();
+  TreeItem* keep = nullptr;
+  for (TreeItem* p = item; p; p = p->parent)
+    if (p->kind == TreeItem::kVolume) keep = p;
+  UnloadOthers(keep);
+}
+
+bool CLeftView::GetSelectionComment(std::string* text) const {
+  TreeItem* item = SelectedItem();
+  CCatalogueFile* file = m_doc->File();
+  if (!item || !file) return false;
+  if (item->kind == TreeItem::kFolder) {
+    *text = FolderComment(*file, *item->volume, item->folder->m_commentSlot);
+    return true;
+  }
+  if (item->kind == TreeItem::kVolume) {
+    *text = VolumeComment(*file, *item->volume);
+    return true;
+  }
+  CQuorvaneView* list = m_frame->GetListView();
+  const int row = list->FocusedIndex();
+  if (row < 0) return false;
+  *text = list->Model()->Comment(row);
+  return true;
+}
+
+std::string CLeftView::StatusText(int listRow) const {
+  CQuorvaneView* list = m_frame->GetListView();
+  CFileListModel* model = list->Model();
+  const std::vector<int> selected = list->SelectedRows();
+  if (selected.size() >= 2) {
+    if (model->Mode() == ListMode::Volumes) {
+      uint64_t folders = 0, files = 0, size = 0;
+      for (int r : selected) {
+        const CVolumeRecord* v = model->VolumeAt(r);
+        folders += v->m_folderCount;
+        files += v->m_fileCount;
+        size += v->m_totalSize;
+      }
+      return Format(Str(254).c_str(), FormatNumber(selected.size()).c_str(), FormatNumber(folders).c_str(),
+                    FormatNumber(files).c_str(), FormatSize(size).c_str());
+    }
+    uint64_t folders = 0, files = 0, size = 0;
+    for (int r : selected) {
+      const CFileItem* f = model->FileAt(r);
+      if (!f || IsParentRow(*f)) continue;
+      if (f->m_attributes & kAttrDirectory) {
+        ++folders;
+      } else {
+        ++files;
+        if (!f->HasUnknownSize()) size += f->m_size;
+      }
+    }
+    return Format(Str(111).c_str(), FormatNumber(folders).c_str(), FormatSize(size).c_str(),
+                  FormatNumber(files).c_str());
+  }
+  int row = listRow;
+  if (row < 0 && selected.size() == 1) row = selected.front();
+  if (row < 0) return {};
+  if (const CVolumeRecord* v = model->VolumeAt(row)) return v->m_name;
+  const CFileItem* f = model->FileAt(row);
+  if (!f || IsParentRow(*f)) return {};
+  return DescribeEntry(*f, Settings().show);
+}
+
+void CLeftView::UpdateSelectionInfo(int listRow) {
+  if (!m_doc || !m_doc->IsOpen()) return;
+  CQuorvaneView* list = m_frame->GetListView();
+  CFileListModel* model = list->Model();
+  m_frame->SetStatusPane(0, FromAnsi(StatusText(listRow)));
+  const QFileInfo info(QFile::decodeName(m_doc->PathName().c_str()));
+  m_frame->SetTitle(info.fileName().toLower() + QStringLiteral(" - [") + FromAnsi(m_currentPath) +
+                    QStringLiteral("]"));
+  if (m_currentVolume || model->Mode() != ListMode::Volumes)
+    m_frame->SetStatusPane(1, FromAnsi(Format(Str(132).c_str(), FormatSize(m_totalSize).c_str(),
+                                              FormatNumber(m_fileCount).c_str())));
+  else
+    m_frame->SetStatusPane(1, FromAnsi(Format(Str(107).c_str(), FormatNumber(m_doc->VolumeCount()).c_str(),
+                                              FormatNumber(m_doc->VolumeSlots()).c_str())));
+  // The availability line needs the source locating of the items; until it exists
+  // no line is shown, whatever "Detect File Status" says.
+  std::string comment;
+  TreeItem* item = SelectedItem();
+  const bool treeFocus = hasFocus() && item && item->kind != TreeItem::kRoot;
+  if (treeFocus) {
+    if (GetSelectionComment(&comment)) m_frame->CommentBar()->SetText(FromAnsi(comment));
+    m_frame->PreviewBar()->SetBitmap({});
+    return;
+  }
+  const int row = listRow >= 0 ? listRow : list->FocusedIndex();
+  if (row >= 0) m_frame->CommentBar()->SetText(FromAnsi(model->Comment(row)));
+  else m_frame->CommentBar()->SetText(QString());
+  const CFileItem* f = model->FileAt(row);
+  m_frame->PreviewBar()->SetBitmap(f ? model->PreviewImage(*f) : QImage());
+}
+
+void CLeftView::ExpandAll() {
+  const QModelIndex start = currentIndex();
+  if (!start.isValid()) return;
+  std::vector<QModelIndex> stack{start};
+  while (!stack.empty()) {
+    QModelIndex i = stack.back();
+    stack.pop_back();
+    TreeItem* item = m_model->Item(i);
+    if (item->kind == TreeItem::kVolume && !item->loaded) LoadVolumeFolders(item);
+    expand(i);
+    for (int r = m_model->rowCount(i) - 1; r >= 0; --r) stack.push_back(m_model->index(r, 0, i));
+  }
+}
+
+bool CLeftView::SelectVolume(const CVolumeRecord* volume) {
+  const QModelIndex database = m_model->index(0, 0);
+  for (int r = 0; r < m_model->rowCount(database); ++r) {
+    const QModelIndex i = m_model->index(r, 0, database);
+    if (m_model->Item(i)->volume->m_fileArea == volume->m_fileArea) {
+      setCurrentIndex(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CLeftView::SelectChildFolder(const std::string& name) {
+  const QModelIndex parent = currentIndex();
+  if (!parent.isValid()) return false;
+  for (int r = 0; r < m_model->rowCount(parent); ++r) {
+    const QModelIndex i = m_model->index(r, 0, parent);
+    if (CompareNoCase(m_model->Item(i)->folder->m_name, name) == 0) {
+      expand(parent);
+      setCurrentIndex(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CLeftView::SelectParent() {
+  const QModelIndex i = currentIndex();
+  if (i.isValid() && i.parent().isValid()) setCurrentIndex(i.parent());
+}
+
+void CLeftView::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+    setExpanded(currentIndex(), !isExpanded(currentIndex()));
+    return;
+  }
+  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+    event->ignore();  // pane switching belongs to the frame
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+void CLeftView::focusInEvent(QFocusEvent* event) {
+  QTreeView::focusInEvent(event);
+  UpdateSelectionInfo();
+}
+
+void CLeftView::contextMenuEvent(QContextMenuEvent* event) {
+  QPoint at = event->globalPos();
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    at = viewport()->mapToGlobal(QPoint(0, 0));
+  } else {
+    const QModelIndex hit = indexAt(event->pos());
+    if (hit.isValid()) setCurrentIndex(hit);
+  }
+  TreeItem* item = SelectedItem();
+  CMainFrame* main = m_frame->MainFrame();
+  if (!item || !main) return;
+  QMenu* menu = main->BuildPopup(ContextMenu(item->kind == TreeItem::kRoot ? 103 : 182), main);
+  main->UpdateActions();
+  menu->exec(at);
+  menu->deleteLater();
+}
+
+}  // namespace qv

@@ -1,0 +1,393 @@
+#include "viewer/browse/CQuorvaneView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListView>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "viewer/app/ProfileLists.h"
+#include "viewer/app/QtText.h"
+#include "viewer/app/ViewerSettings.h"
+#include "viewer/browse/ListSort.h"
+#include "viewer/search/CSelectFilter.h"
+#include "viewer/search/MaskMarking.h"
+
+namespace qv {
+namespace {
+
+// Type-ahead searches the stored names, not the displayed texts.
+template <typename Base>
+class CTypeAheadView : public Base {
+ public:
+  explicit CTypeAheadView(CQuorvaneView* owner) : Base(owner), m_owner(owner) {}
+  void keyboardSearch(const QString& text) override { m_owner->TypeAhead(text); }
+
+ private:
+  CQuorvaneView* m_owner;
+};
+
+const int kVolumeWidths[] = {20, 10, 11, 11, 17, 30};
+const int kFileWidths[] = {20, 4, 11, 15, 17, 6, 30};
+const char* const kWidthPrefix[] = {"hv", "hf", "hc"};
+
+int ModeIndex(ListMode m) { return m == ListMode::Volumes ? 0 : m == ListMode::Folder ? 1 : m == ListMode::Category ? 2 : -1; }
+
+}  // namespace
+
+CQuorvaneView::CQuorvaneView(CChildFrame* frame) : m_frame(frame) {
+  m_model = new CFileListModel(this);
+  const ViewerSettings& s = Settings();
+  ListViewSettings& vs = m_model->Settings();
+  vs.text.show = s.show;
+  vs.text.onlyBytes = s.onlyBytes != 0;
+  vs.text.showSystemIcons = s.showSystemIcons != 0;
+  vs.text.showFiles = s.showFiles != 0;
+  vs.showThumbnails = s.showThumbnails != 0;
+  m_showFolders = s.showFolders != 0;
+  m_showArchives = s.showArchives != 0;
+  m_folderKey = SortKeyFromSetting(s.sort);
+  m_ascending = s.sortType == 0;
+
+  m_selection = new QItemSelectionModel(m_model, this);
+  m_stack = new QStackedWidget(this);
+  m_icons = new CTypeAheadView<QListView>(this);
+  m_details = new CTypeAheadView<QTreeView>(this);
+  m_icons->setObjectName(QStringLiteral("IconView"));
+  m_details->setObjectName(QStringLiteral("DetailsView"));
+  for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(m_icons), static_cast<QAbstractItemView*>(m_details)}) {
+    v->setModel(m_model);
+    v->setSelectionModel(m_selection);
+    v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->installEventFilter(this);
+    v->viewport()->installEventFilter(this);
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+      if (SelectedRows().size() <= 1) emit Activated(i.row());
+    });
+    connect(v, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+      if (Settings().oneClickActivate && SelectedRows().size() <= 1) emit Activated(i.row());
+    });
+    m_stack->addWidget(v);
+  }
+  m_icons->setUniformItemSizes(true);
+  m_icons->setLayoutMode(QListView::Batched);
+  m_icons->setBatchSize(2000);
+  m_icons->setResizeMode(QListView::Adjust);
+  m_icons->setModelColumn(0);
+  m_details->setRootIsDecorated(false);
+  m_details->setUniformRowHeights(true);
+  m_details->setItemsExpandable(false);
+  m_details->setAllColumnsShowFocus(true);
+  m_details->header()->setSectionsClickable(true);
+  m_details->header()->setSectionsMovable(false);
+  m_details->header()->setStretchLastSection(false);
+  m_details->header()->setHighlightSections(false);
+  connect(m_details->header(), &QHeaderView::sectionClicked, this, &CQuorvaneView::OnHeaderClicked);
+  connect(m_selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
+    if (m_reporting) emit SelectionChangedByUser(now.row());
+  });
+  connect(m_selection, &QItemSelectionModel::selectionChanged, this, [this] {
+    if (m_reporting) emit SelectionChangedByUser(FocusedIndex());
+  });
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_stack);
+  SetStyle(int(s.viewType));
+}
+
+CQuorvaneView::~CQuorvaneView() = default;
+
+QAbstractItemView* CQuorvaneView::CurrentView() const {
+  return m_style == kStyleDetails ? static_cast<QAbstractItemView*>(m_details) : m_icons;
+}
+
+int CQuorvaneView::SortKey() const {
+  return m_model->Mode() == ListMode::Volumes ? m_volumeKey : m_folderKey;
+}
+
+void CQuorvaneView::SaveColumnWidthsOfMode() {
+  const int m = ModeIndex(m_columnsMode);
+  if (m < 0 || m_details->header()->count() == 0) return;
+  std::vector<int> widths;
+  for (int c = 0; c < m_details->header()->count() && c < kMaxColumns; ++c)
+    widths.push_back(m_details->header()->sectionSize(c));
+  m_widths[size_t(m)] = widths;
+  SaveColumnWidths(widths, "View", kWidthPrefix[m]);
+}
+
+void CQuorvaneView::SetMode(ListMode mode) {
+  if (mode == m_columnsMode) return;
+  SaveColumnWidthsOfMode();
+  if (mode == ListMode::Closing) {
+    m_columnsMode = mode;
+    return;
+  }
+  m_columnsMode = mode;
+  m_model->SetMode(mode);
+  ApplyColumns();
+}
+
+void CQuorvaneView::ApplyColumns() {
+  const int m = ModeIndex(m_columnsMode);
+  if (m < 0) return;
+  if (!m_widthsLoaded[size_t(m)]) {
+    m_widthsLoaded[size_t(m)] = true;
+    std::vector<int> stored = LoadColumnWidths("View", kWidthPrefix[m]);
+    const int c = std::max(1, fontMetrics().averageCharWidth());
+    std::vector<int> widths;
+    if (m == 0) for (int w : kVolumeWidths) widths.push_back(w * c);
+    else for (int w : kFileWidths) widths.push_back(w * c);
+    for (size_t i = 0; i < stored.size() && i < widths.size(); ++i) widths[i] = stored[i];
+    m_widths[size_t(m)] = widths;
+  }
+  const auto& widths = m_widths[size_t(m)];
+  for (size_t i = 0; i < widths.size() && int(i) < m_details->header()->count(); ++i)
+    m_details->header()->resizeSection(int(i), widths[i]);
+  m_model->SetSortIndicator(SortKey(), m_ascending);
+}
+
+void CQuorvaneView::SetFolderRows(FileRows rows, CCatalogueFile* file, const CVolumeRecord* volume) {
+  if (m_columnsMode == ListMode::Folder) SaveColumnWidthsOfMode();
+  SetMode(ListMode::Folder);
+  m_model->SetFolderRows(std::move(rows), file, volume);
+  if (m_style == kStyleLargeIcons && m_model->Settings().showThumbnails) m_model->MeasureThumbnails();
+  ApplyThumbnailCell();
+  ApplyColumns();
+  AdjustNameColumn();
+}
+
+void CQuorvaneView::SetVolumeRows(VolumeRows rows, CCatalogueFile* file) {
+  if (m_columnsMode == ListMode::Volumes) SaveColumnWidthsOfMode();
+  SetMode(ListMode::Volumes);
+  m_model->SetVolumeRows(std::move(rows), file);
+  ApplyThumbnailCell();
+  ApplyColumns();
+  AdjustNameColumn();
+}
+
+void CQuorvaneView::Clear() { m_model->Clear(); }
+
+void CQuorvaneView::ApplyThumbnailCell() {
+  ListViewSettings& vs = m_model->Settings();
+  vs.thumbnailStyle = m_style == kStyleLargeIcons && vs.showThumbnails && m_model->ThumbnailCell().isValid();
+  const int large = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
+  const QSize icon = vs.thumbnailStyle ? m_model->ThumbnailCell() : QSize(large, large);
+  if (m_style == kStyleLargeIcons) {
+    m_icons->setIconSize(icon);
+    m_icons->setGridSize(QSize(std::max(icon.width() + 16, 96), icon.height() + 2 * fontMetrics().height() + 8));
+  }
+}
+
+void CQuorvaneView::SetStyle(int style) {
+  if (style < kStyleLargeIcons || style > kStyleDetails) style = kStyleDetails;
+  m_style = style;
+  const int small = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+  switch (style) {
+    case kStyleLargeIcons:
+      m_icons->setViewMode(QListView::IconMode);
+      m_icons->setFlow(QListView::LeftToRight);
+      m_icons->setWrapping(true);
+      m_icons->setWordWrap(true);
+      m_icons->setMovement(QListView::Static);
+      if (m_model->Settings().showThumbnails && m_model->Mode() == ListMode::Folder) m_model->MeasureThumbnails();
+      ApplyThumbnailCell();
+      break;
+    case kStyleSmallIcons:
+    case kStyleList:
+      m_icons->setViewMode(QListView::ListMode);
+      m_icons->setFlow(style == kStyleSmallIcons ? QListView::LeftToRight : QListView::TopToBottom);
+      m_icons->setWrapping(true);
+      m_icons->setWordWrap(false);
+      m_icons->setIconSize(QSize(small, small));
+      m_icons->setGridSize(QSize());
+      m_model->Settings().thumbnailStyle = false;
+      break;
+    default:
+      m_model->Settings().thumbnailStyle = false;
+      break;
+  }
+  m_stack->setCurrentWidget(CurrentView());
+  m_model->SettingsChanged();
+}
+
+void CQuorvaneView::Resort() {
+  if (m_model->Mode() == ListMode::Folder && SortKey() == kSortAttr) {
+    QApplication::beep();
+    return;
+  }
+  m_model->Sort(SortKey(), m_ascending);
+}
+
+void CQuorvaneView::SortBy(int key) {
+  m_folderKey = key;
+  if (m_model->Mode() == ListMode::Folder) Resort();
+}
+
+void CQuorvaneView::SetAscending(bool ascending) {
+  m_ascending = ascending;
+  Resort();
+}
+
+void CQuorvaneView::OnHeaderClicked(int column) {
+  const ListMode mode = m_model->Mode();
+  if (mode == ListMode::Folder && column == kColAttr) return;  // "Atributy" does not sort
+  int& key = mode == ListMode::Volumes ? m_volumeKey : m_folderKey;
+  if (key == column) m_ascending = !m_ascending;
+  else key = column;
+  Resort();
+}
+
+int CQuorvaneView::FocusedIndex() const {
+  const QModelIndex current = m_selection->currentIndex();
+  if (current.isValid() && m_selection->isRowSelected(current.row(), {})) return current.row();
+  const QModelIndexList rows = m_selection->selectedRows();
+  int last = -1;
+  for (const QModelIndex& i : rows) last = std::max(last, i.row());
+  return last;
+}
+
+std::vector<int> CQuorvaneView::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QItemSelectionRange& r : m_selection->selection())
+    for (int row = r.top(); row <= r.bottom(); ++row) rows.push_back(row);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+std::vector<bool> CQuorvaneView::SelectionFlags() const {
+  std::vector<bool> flags(size_t(m_model->rowCount()), false);
+  for (int row : SelectedRows()) flags[size_t(row)] = true;
+  return flags;
+}
+
+void CQuorvaneView::SetSelectionFlags(const std::vector<bool>& flags) {
+  QItemSelection selection;
+  const int last = m_model->columnCount() - 1;
+  for (size_t i = 0; i < flags.size();) {
+    if (!flags[i]) { ++i; continue; }
+    size_t j = i;
+    while (j + 1 < flags.size() && flags[j + 1]) ++j;
+    selection.select(m_model->index(int(i), 0), m_model->index(int(j), std::max(0, last)));
+    i = j + 1;
+  }
+  m_selection->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void CQuorvaneView::SelectRows(const std::vector<int>& rows, int focus) {
+  std::vector<bool> flags(size_t(m_model->rowCount()), false);
+  for (int r : rows)
+    if (r >= 0 && size_t(r) < flags.size()) flags[size_t(r)] = true;
+  SetSelectionFlags(flags);
+  if (focus >= 0 && focus < m_model->rowCount()) {
+    m_selection->setCurrentIndex(m_model->index(focus, 0), QItemSelectionModel::NoUpdate);
+    CurrentView()->scrollTo(m_model->index(focus, 0));
+  }
+}
+
+void CQuorvaneView::SelectOnly(int row) { SelectRows({row}, row); }
+
+void CQuorvaneView::AdjustNameColumn() {
+  const int rows = m_model->rowCount();
+  if (rows == 0) return;
+  // Measure the longest names only: the widest is almost always among them.
+  std::vector<std::pair<size_t, int>> lengths;
+  lengths.reserve(size_t(rows));
+  for (int r = 0; r < rows; ++r) lengths.emplace_back(m_model->StoredName(r).size(), r);
+  const size_t take = std::min<size_t>(64, lengths.size());
+  std::partial_sort(lengths.begin(), lengths.begin() + long(take), lengths.end(),
+                    [](auto& a, auto& b) { return a.first > b.first; });
+  int widest = 0;
+  const QFontMetrics fm = fontMetrics();
+  for (size_t i = 0; i < take; ++i)
+    widest = std::max(widest, fm.horizontalAdvance(m_model->data(m_model->index(lengths[i].second, 0), Qt::DisplayRole).toString()));
+  const int width = widest + 30 + QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+  if (m_style == kStyleDetails && Settings().autoAdjustNameColumn) m_details->header()->resizeSection(0, width);
+  if (m_style == kStyleList) m_icons->setGridSize(QSize(width, fm.height() + 4));
+}
+
+void CQuorvaneView::MarkByMask(bool mark) {
+  CSelectFilter dlg(this);
+  if (!dlg.Run()) return;
+  ApplyMask(mark, dlg.Mask(), dlg.Kind());
+}
+
+namespace {
+MarkRows RowsOf(const CFileListModel* model) {
+  MarkRows rows;
+  rows.count = model->rowCount();
+  rows.name = [model](int i) { return model->StoredName(i); };
+  rows.excluded = [model](int i) {
+    const CFileItem* f = model->FileAt(i);
+    return f && IsParentRow(*f);
+  };
+  return rows;
+}
+}  // namespace
+
+void CQuorvaneView::ApplyMask(bool mark, const std::string& mask, int kind) {
+  m_reporting = false;
+  std::vector<bool> flags = SelectionFlags();
+  if (mark) qv::MarkByMask(RowsOf(m_model), mask, kind, &flags);
+  else qv::UnmarkByMask(RowsOf(m_model), mask, kind, &flags);
+  SetSelectionFlags(flags);
+  m_reporting = true;
+  emit SelectionChangedByUser(-1);
+}
+
+void CQuorvaneView::InvertMarks() {
+  m_reporting = false;
+  std::vector<bool> flags = SelectionFlags();
+  qv::InvertMarks(RowsOf(m_model), &flags);
+  SetSelectionFlags(flags);
+  m_reporting = true;
+  emit SelectionChangedByUser(-1);
+}
+
+void CQuorvaneView::MarkAll() {
+  m_reporting = false;
+  std::vector<bool> flags = SelectionFlags();
+  qv::MarkOrUnmarkAll(RowsOf(m_model), &flags);
+  SetSelectionFlags(flags);
+  m_reporting = true;
+  emit SelectionChangedByUser(-1);
+}
+
+void CQuorvaneView::TypeAhead(const QString& text) {
+  const int rows = m_model->rowCount();
+  if (rows == 0 || text.isEmpty()) return;
+  const std::string typed = FoldCodePageString(ToAnsi(text));
+  const int start = std::max(0, m_selection->currentIndex().row());
+  for (int k = 0; k < rows; ++k) {
+    const int r = (start + k) % rows;
+    if (FoldCodePageString(m_model->StoredName(r)).rfind(typed, 0) == 0) {
+      SelectOnly(r);
+      return;
+    }
+  }
+}
+
+bool CQuorvaneView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && (watched == m_icons || watched == m_details)) emit GotFocus();
+  if (event->type() == QEvent::KeyPress && (watched == m_icons || watched == m_details)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+      if (SelectedRows().size() <= 1 && FocusedIndex() >= 0) emit Activated(FocusedIndex());
+      return true;
+    }
+    if (key->key() == Qt::Key_Backspace && m_model->Mode() == ListMode::Folder && m_model->rowCount() > 0) {
+      SelectOnly(0);
+      emit Activated(0);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qv

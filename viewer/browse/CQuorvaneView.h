@@ -1,0 +1,102 @@
+// CQuorvaneView: the file list of a database window. One model (CFileListModel) is
+// shown in one of four styles: large icons, small icons, list (a QListView) or
+// details (a QTreeView with the columns); both views share one selection.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "viewer/browse/CFileListModel.h"
+
+class QAbstractItemView;
+class QItemSelectionModel;
+class QListView;
+class QStackedWidget;
+class QTreeView;
+
+namespace qv {
+
+class CChildFrame;
+
+enum ViewStyle : int { kStyleLargeIcons = 0, kStyleSmallIcons = 1, kStyleList = 2, kStyleDetails = 3 };
+
+class CQuorvaneView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CQuorvaneView(CChildFrame* frame);
+  ~CQuorvaneView() override;
+
+  CFileListModel* Model() const { return m_model; }
+  QAbstractItemView* CurrentView() const;
+  QTreeView* DetailsView() const { return m_details; }
+  QListView* IconView() const { return m_icons; }
+  QItemSelectionModel* Selection() const { return m_selection; }
+
+  // Column widths of the old mode are kept ("View": "hv", "hf", "hc"); mode 100
+  // only saves them.
+  void SetMode(ListMode mode);
+  void SetFolderRows(FileRows rows, CCatalogueFile* file, const CVolumeRecord* volume);
+  void SetVolumeRows(VolumeRows rows, CCatalogueFile* file);
+  void Clear();
+
+  int Style() const { return m_style; }
+  void SetStyle(int style);
+  // The sort key of the current mode and the shared direction.
+  int SortKey() const;
+  bool Ascending() const { return m_ascending; }
+  void SortBy(int key);                 // a sort command of folder contents
+  void SetAscending(bool ascending);    // 32869 / 32868
+  void Resort();
+  void OnHeaderClicked(int column);
+
+  int FocusedIndex() const;
+  std::vector<int> SelectedRows() const;
+  void SelectRows(const std::vector<int>& rows, int focus);
+  void SelectOnly(int row);
+  void AdjustNameColumn();
+
+  // Marking (32826, 32827, 32828, 32829).
+  void MarkByMask(bool mark);
+  void ApplyMask(bool mark, const std::string& mask, int kind);
+  void InvertMarks();
+  void MarkAll();
+  void TypeAhead(const QString& text);
+
+  ListViewSettings& ViewSettings() { return m_model->Settings(); }
+  bool ShowFiles() const { return m_model->Settings().text.showFiles; }
+  bool m_showFolders = true;
+  bool m_showArchives = true;
+
+  void SaveColumnWidthsOfMode();
+
+ signals:
+  void Activated(int row);
+  void SelectionChangedByUser(int row);
+  void GotFocus();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ApplyColumns();
+  void ApplyThumbnailCell();
+  std::vector<bool> SelectionFlags() const;
+  void SetSelectionFlags(const std::vector<bool>& flags);
+
+  CChildFrame* m_frame;
+  CFileListModel* m_model;
+  QItemSelectionModel* m_selection;
+  QStackedWidget* m_stack;
+  QListView* m_icons;
+  QTreeView* m_details;
+  int m_style = kStyleDetails;
+  int m_folderKey = 0, m_volumeKey = 0;
+  bool m_ascending = true;
+  bool m_reporting = true;
+  std::array<std::vector<int>, 3> m_widths;
+  std::array<bool, 3> m_widthsLoaded{};
+  ListMode m_columnsMode = ListMode::None;
+};
+
+}  // namespace qv

@@ -1,0 +1,26 @@
+// The file commands of the list: save contents (32802), show contents (32803, and
+// activating a file), save thumbnail (32855), and save a copy of the catalogue
+// (32885). Dialogs and messages here; the bytes come from the core's copiers.
+#pragma once
+
+#include <QString>
+#include <string>
+
+class CFileItem;
+class CQuorvaneDoc;
+
+namespace qv {
+
+class CChildFrame;
+
+// True when the file's description is a picture or video with a thumbnail.
+bool HasThumbnail(CQuorvaneDoc& doc, const CFileItem& item);
+// The copy of the whole catalogue; messages 186, 114, 115, 423.
+bool WriteCopy(CQuorvaneDoc& doc, const std::string& target);
+
+void ShowContents(CChildFrame* frame, const CFileItem& item);
+void SaveSelectedContents(CChildFrame* frame);
+void SaveSelectedThumbnails(CChildFrame* frame);
+void SaveCopy(CChildFrame* frame, CQuorvaneDoc& doc);
+
+}  // namespace qv

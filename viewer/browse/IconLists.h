@@ -1,0 +1,41 @@
+// The shared image lists: icons 140..157 (index = resource - 140) in a small and a
+// large size, and the 8 x 8 sort arrows (0..3: two descending, two ascending).
+// Icons come from the freedesktop icon theme; a name the theme lacks falls back to
+// a bundled image or the style's standard icon.
+#pragma once
+
+#include <QIcon>
+
+namespace qv {
+
+enum IconIndex : int {
+  kIconDatabase = 0,
+  kIconCdRom = 1,
+  kIconFloppy = 2,
+  kIconFolder = 3,
+  kIconFolderOpen = 4,
+  kIconHardDisk = 5,
+  kIconNetwork = 8,
+  kIconRamDisk = 10,
+  kIconUnknownVolume = 11,
+  kIconFile = 12,
+  kIconParent = 13,
+  kIconArchive = 14,
+  kIconFtp = 15,
+  kIconAudioCd = 16,
+  kIconOther = 17,
+  kIconCategory = 17,
+  kIconCount = 18,
+};
+
+// Builds the lists once (needs a QApplication).
+void InitIconLists();
+const QIcon& ListIcon(int index);
+// Sort arrow: image 3 ascending, image 1 descending.
+const QIcon& SortArrow(bool ascending);
+// The icon index of a volume type code.
+int VolumeTypeIcon(uint32_t type);
+// The string number of a volume type's label.
+uint32_t VolumeTypeLabel(uint32_t type);
+
+}  // namespace qv

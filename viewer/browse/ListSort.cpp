@@ -1,0 +1,117 @@
+#include "viewer/browse/ListSort.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "catalogue/CFileItem.h"
+#include "catalogue/CFolderNode.h"
+#include "catalogue/CVolumeRecord.h"
+#include "platform/CodePage.h"
+#include "viewer/browse/RowText.h"
+
+namespace qv {
+
+int SortKeyFromSetting(uint32_t sort) {
+  switch (sort) {
+    case 1: return kSortSize;
+    case 2: return kSortExt;
+    case 3: return kSortTime;
+    case 4: return kSortRating;
+    default: return kSortName;
+  }
+}
+
+int RowGroup(const CFileItem& item) {
+  if (IsParentRow(item)) return 0;
+  if (item.m_attributes & kAttrCategoryRow) return 1;
+  if (item.m_attributes & kAttrVolumeRow) return 2;
+  if (item.m_attributes & kAttrDirectory || item.IsFolderRow()) return 3;
+  return 100;
+}
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+  const uint8_t* lower = CodePageLowerTable();
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int ca = lower[uint8_t(a[i])], cb = lower[uint8_t(b[i])];
+    if (ca != cb) return ca - cb;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+namespace {
+
+template <typename T>
+int Cmp(T a, T b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+int CompareWithinGroup(const CFileItem& a, const CFileItem& b, int key, const SortTextFn& text) {
+  int c = 0;
+  switch (key) {
+    case kSortName: return CompareNoCase(a.m_name, b.m_name);
+    case kSortRating: c = Cmp(a.m_rating, b.m_rating); break;
+    case kSortSize: c = Cmp(a.m_size, b.m_size); break;
+    case kSortExt:
+      c = CompareNoCase(std::string(Extension(a.m_name)), std::string(Extension(b.m_name)));
+      break;
+    case kSortTime: c = Cmp(a.m_time, b.m_time); break;
+    case kSortComment: return text ? CompareNoCase(text(a), text(b)) : 0;
+    default: return 0;
+  }
+  return c != 0 ? c : CompareNoCase(a.m_name, b.m_name);
+}
+
+int CompareVolumes(const CVolumeRecord& a, const CVolumeRecord& b, int key,
+                   const VolumeSortTextFn& text) {
+  int c = 0;
+  switch (key) {
+    case 0: return CompareNoCase(a.m_name, b.m_name);
+    case 1: c = Cmp(a.m_fileCount, b.m_fileCount); break;
+    case 2: c = Cmp(a.m_folderCount, b.m_folderCount); break;
+    case 3: c = Cmp(a.m_totalSize, b.m_totalSize); break;
+    case 4: c = Cmp(a.m_addedTime, b.m_addedTime); break;
+    case 5: return text ? CompareNoCase(text(a), text(b)) : 0;
+    default: return 0;
+  }
+  return c != 0 ? c : CompareNoCase(a.m_name, b.m_name);
+}
+
+}  // namespace
+
+bool LessFileRow(const CFileItem& a, const CFileItem& b, int key, bool ascending,
+                 const SortTextFn& text) {
+  const int ga = RowGroup(a), gb = RowGroup(b);
+  if (ga != gb) return ga < gb;  // groups never reverse
+  const int c = CompareWithinGroup(a, b, key, text);
+  return ascending ? c < 0 : c > 0;
+}
+
+void SortFileRows(std::vector<CFileItem*>& rows, int key, bool ascending, const SortTextFn& text) {
+  if (rows.empty() || key == kSortAttr || key > kSortComment) return;
+  if (key == kSortComment && text) {
+    // Comments are read from the catalogue: once per row, not once per comparison.
+    std::unordered_map<const CFileItem*, std::string> cache;
+    for (const CFileItem* r : rows) cache.emplace(r, text(*r).substr(0, 255));
+    SortTextFn cached = [&cache](const CFileItem& r) { return cache.at(&r); };
+    std::stable_sort(rows.begin(), rows.end(), [&](const CFileItem* a, const CFileItem* b) {
+      return LessFileRow(*a, *b, key, ascending, cached);
+    });
+    return;
+  }
+  std::stable_sort(rows.begin(), rows.end(), [&](const CFileItem* a, const CFileItem* b) {
+    return LessFileRow(*a, *b, key, ascending, text);
+  });
+}
+
+void SortVolumeRows(std::vector<CVolumeRecord*>& rows, int key, bool ascending,
+                    const VolumeSortTextFn& text) {
+  if (rows.empty() || key < 0 || key > 5) return;
+  std::unordered_map<const CVolumeRecord*, std::string> cache;
+  if (key == 5 && text)
+    for (const CVolumeRecord* r : rows) cache.emplace(r, text(*r).substr(0, 255));
+  std::stable_sort(rows.begin(), rows.end(), [&](const CVolumeRecord* a, const CVolumeRecord* b) {
+    const int c = key == 5 ? CompareNoCase(cache[a], cache[b]) : CompareVolumes(*a, *b, key, text);
+    return ascending ? c < 0 : c > 0;
+  });
+}
+
+}  // namespace qv

@@ -1,0 +1,151 @@
+#include "viewer/browse/RowText.h"
+
+#include <array>
+
+#include "catalogue/CFileItem.h"
+#include "catalogue/CFolderNode.h"
+#include "catalogue/CVolumeRecord.h"
+#include "catalogue/Description.h"
+#include "platform/CodePage.h"
+#include "platform/Format.h"
+#include "platform/StringTable.h"
+#include "resources/viewer/ViewerStrings.h"
+
+namespace qv {
+namespace {
+
+const std::array<uint8_t, 256>& UpperTable() {
+  static const std::array<uint8_t, 256> table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[size_t(c)] = uint8_t(c);
+    const uint8_t* lower = CodePageLowerTable();
+    for (int c = 0; c < 256; ++c)
+      if (lower[c] != c) t[lower[c]] = uint8_t(c);
+    return t;
+  }();
+  return table;
+}
+
+std::string Lower(std::string_view s) { return FoldCodePageString(s); }
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(UpperTable()[uint8_t(c)]);
+  return out;
+}
+
+std::string DateTime(uint64_t time) {
+  if (time == 0) return {};
+  return Format("%s %s", FormatDate(time).c_str(), FormatTime(time).c_str());
+}
+
+}  // namespace
+
+std::string DisplayName(std::string_view name, bool folder, uint32_t show) {
+  switch (show) {
+    case 1: return Lower(name);
+    case 2: return Upper(name);
+    case 3: {
+      std::string s = Lower(name);
+      if (!s.empty()) s[0] = char(UpperTable()[uint8_t(s[0])]);
+      return s;
+    }
+    case 4: return folder ? Upper(name) : Lower(name);
+    default: return std::string(name);
+  }
+}
+
+std::string AttributeLetters(uint32_t a) {
+  return Format("%c%c%c%c%c", (a & kAttrReadOnly) ? 'r' : '-', (a & kAttrArchiveBit) ? 'a' : '-',
+                (a & kAttrHidden) ? 'h' : '-', (a & kAttrSystem) ? 's' : '-',
+                (a & kAttrCompressed) ? 'c' : '-');
+}
+
+std::string_view Extension(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+bool IsParentRow(const CFileItem& item) {
+  return item.m_name == ".." && item.m_entryPos == 0 && !item.IsFolderRow();
+}
+
+bool IsFolderLike(const CFileItem& item) {
+  return item.IsFolderRow() || (item.m_attributes & kAttrDirectory) != 0;
+}
+
+std::string JoinLines(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      out += ", ";
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string FileRowText(const CFileItem& item, int column, const RowTextOptions& options,
+                        const TypeNameFn& typeName, const CommentFn& comment) {
+  if (IsParentRow(item)) return column == kColName ? std::string("..") : std::string();
+  const bool folder = IsFolderLike(item);
+  if (!options.showFiles && !folder) return {};
+  switch (column) {
+    case kColName: {
+      std::string name = DisplayName(item.m_name, (item.m_attributes & kAttrDirectory) != 0,
+                                     options.show);
+      return item.HasContents() ? "*" + name : name;
+    }
+    case kColRating: return item.m_rating ? Format(Str(388).c_str(), unsigned(item.m_rating)) : "";
+    case kColSize:
+      if (item.HasUnknownSize()) return Str(449);
+      return options.onlyBytes ? FormatNumber(item.m_size) : FormatSize(item.m_size);
+    case kColType: {
+      if (options.showSystemIcons && typeName) {
+        std::string t = typeName(item);
+        if (!t.empty()) return t;
+      }
+      if (item.IsFolderRow() ? !item.m_folder->IsArchive() : (item.m_attributes & kAttrDirectory))
+        return Str(141);
+      std::string_view ext = Extension(item.m_name);
+      if (ext.empty()) return Str(143);
+      return Format("%s %s", Upper(ext).c_str(), Str(143).c_str());
+    }
+    case kColTime: return DateTime(item.m_time);
+    case kColAttr: return AttributeLetters(item.m_attributes);
+    case kColComment: return comment ? OneLineText(comment(item), kCellBuffer) : std::string();
+    default: return {};
+  }
+}
+
+std::string VolumeRowText(const CVolumeRecord& v, int column, const VolumeCommentFn& comment) {
+  switch (column) {
+    case kVolName: return v.m_name;
+    case kVolFiles: return FormatNumber(v.m_fileCount);
+    case kVolFolders: return FormatNumber(v.m_folderCount);
+    case kVolSize: return FormatSize(v.m_totalSize);
+    case kVolTime: return DateTime(v.m_addedTime);
+    case kVolComment: {
+      if (!comment) return {};
+      std::string text = JoinLines(comment(v));
+      if (text.size() > kCellBuffer - 4) text.resize(kCellBuffer - 4);
+      return text;
+    }
+    default: return {};
+  }
+}
+
+std::string DescribeEntry(const CFileItem& item, uint32_t show) {
+  std::string text = DisplayName(item.m_name, (item.m_attributes & kAttrDirectory) != 0, show);
+  text += ": ";
+  if (item.m_attributes & kAttrDirectory) text += Str(141) + ", ";
+  text += FormatNumber(item.HasUnknownSize() ? 0 : item.m_size);
+  text += ", " + FormatDate(item.m_time) + ", " + FormatTime(item.m_time) + ", ";
+  text += AttributeLetters(item.m_attributes);
+  return text;
+}
+
+}  // namespace qv

@@ -1,0 +1,55 @@
+// The file list's display texts, computed on demand for one cell (the list's
+// display callback). Plain C++: the Qt model only asks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class CFileItem;
+class CVolumeRecord;
+
+namespace qv {
+
+// Columns of the volume list (mode 0) and of folder contents (mode 1).
+enum VolumeColumn { kVolName, kVolFiles, kVolFolders, kVolSize, kVolTime, kVolComment, kVolColumns };
+enum FileColumn { kColName, kColRating, kColSize, kColType, kColTime, kColAttr, kColComment, kFileColumns };
+
+struct RowTextOptions {
+  uint32_t show = 0;        // letter case of names ("Show")
+  bool onlyBytes = false;   // "Only Bytes"
+  bool showSystemIcons = true;
+  bool showFiles = true;    // file rows of folder contents get no text while off
+};
+
+// The stored name in the letter case of `show`: 0 unchanged, 1 lower, 2 upper,
+// 3 first upper and the rest lower, 4 folders upper and everything else lower.
+std::string DisplayName(std::string_view name, bool folder, uint32_t show);
+// "rahsc" with "-" for each absent attribute.
+std::string AttributeLetters(uint32_t attributes);
+// The extension after the last dot ("" without one).
+std::string_view Extension(std::string_view name);
+bool IsParentRow(const CFileItem& item);
+bool IsFolderLike(const CFileItem& item);  // a folder or an archive
+
+// The type name a system gives for an extension ("" when none).
+using TypeNameFn = std::function<std::string(const CFileItem&)>;
+// The comment or description text of a row, in full (line breaks kept).
+using CommentFn = std::function<std::string(const CFileItem&)>;
+using VolumeCommentFn = std::function<std::string(const CVolumeRecord&)>;
+
+inline constexpr size_t kCellBuffer = 260;
+
+std::string FileRowText(const CFileItem& item, int column, const RowTextOptions& options,
+                        const TypeNameFn& typeName, const CommentFn& comment);
+std::string VolumeRowText(const CVolumeRecord& volume, int column,
+                          const VolumeCommentFn& comment);
+// A comment in one line: CR LF pairs become ", " (volume list form).
+std::string JoinLines(std::string_view text);
+
+// The status-bar description of one entry: "name: [Složka souborů, ]size, date,
+// time, rahsc".
+std::string DescribeEntry(const CFileItem& item, uint32_t show);
+
+}  // namespace qv

@@ -1,0 +1,42 @@
+#include "viewer/browse/TypeIcons.h"
+
+#include <QMimeDatabase>
+#include <map>
+
+#include "viewer/app/QtText.h"
+#include "viewer/browse/IconLists.h"
+#include "viewer/browse/RowText.h"
+
+namespace qv {
+namespace {
+
+std::map<std::pair<std::string, bool>, TypeInfo>& Cache() {
+  static std::map<std::pair<std::string, bool>, TypeInfo> cache;
+  return cache;
+}
+
+}  // namespace
+
+const TypeInfo& SystemTypeInfo(const std::string& name, bool folder) {
+  std::string ext(Extension(name));
+  ext = ext.empty() ? std::string(".") : FoldCodePageString(ext);
+  auto key = std::make_pair(ext, folder);
+  auto it = Cache().find(key);
+  if (it != Cache().end()) return it->second;
+  static const QMimeDatabase db;
+  TypeInfo info;
+  QMimeType mime = folder ? db.mimeTypeForName(QStringLiteral("inode/directory"))
+                          : db.mimeTypeForFile(QStringLiteral("x.") + FromAnsi(ext),
+                                               QMimeDatabase::MatchExtension);
+  if (mime.isValid() && !(ext == "." && !folder) && !mime.isDefault()) {
+    info.name = ToAnsi(mime.comment());
+    info.icon = QIcon::fromTheme(mime.iconName());
+    if (info.icon.isNull()) info.icon = QIcon::fromTheme(mime.genericIconName());
+  }
+  if (info.icon.isNull()) info.icon = ListIcon(folder ? kIconFolder : kIconFile);
+  return Cache().emplace(key, std::move(info)).first->second;
+}
+
+size_t TypeCacheSize() { return Cache().size(); }
+
+}  // namespace qv

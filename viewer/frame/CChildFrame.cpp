@@ -1,0 +1,272 @@
+#include "viewer/frame/CChildFrame.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "catalogue/CQuorvaneDoc.h"
+#include "platform/Registry.h"
+#include "platform/StringTable.h"
+#include "viewer/app/CViewerApp.h"
+#include "viewer/app/Profile.h"
+#include "viewer/app/QtText.h"
+#include "viewer/app/ViewerSettings.h"
+#include "viewer/browse/CLeftView.h"
+#include "viewer/browse/CQuorvaneView.h"
+#include "viewer/browse/FileCommands.h"
+#include "viewer/browse/ListSort.h"
+#include "viewer/frame/CMainFrame.h"
+#include "viewer/frame/CPaneSplitterWnd.h"
+#include "viewer/frame/Commands.h"
+#include "viewer/frame/ControlBars.h"
+
+namespace qv {
+namespace {
+constexpr const char* kBarSection = "Bars\\BarState";
+}
+
+CChildFrame::CChildFrame(std::unique_ptr<CQuorvaneDoc> doc) : m_doc(std::move(doc)) {
+  setObjectName(QStringLiteral("ChildFrame"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+CChildFrame::~CChildFrame() {
+  if (m_doc) m_doc->OnCloseDocument();
+}
+
+std::string CChildFrame::DocumentPath() const { return m_doc ? m_doc->PathName() : std::string(); }
+
+CMainFrame* CChildFrame::MainFrame() const {
+  CViewerApp* app = CViewerApp::Instance();
+  return app ? app->MainFrame() : nullptr;
+}
+
+bool CChildFrame::Create() {
+  // 1. The status bar with its two panes.
+  const int c = std::max(1, statusBar()->fontMetrics().averageCharWidth());
+  for (int i = 0; i < 2; ++i) {
+    m_panes[i] = new QLabel(this);
+    m_panes[i]->setObjectName(QStringLiteral("StatusPane%1").arg(i));
+    m_panes[i]->setMinimumWidth((i == 0 ? 64 : 32) * c / (i == 0 ? 4 : 1));
+  }
+  statusBar()->addWidget(m_panes[0], 1);
+  statusBar()->addPermanentWidget(m_panes[1]);
+  m_panes[1]->setMinimumWidth(32 * c);
+  // 2.-4. The splitter: the volume tree on the left, the file list on the right.
+  m_splitter = new CPaneSplitterWnd(0, Qt::Horizontal, this);
+  m_list = new CQuorvaneView(this);
+  m_tree = new CLeftView(this, m_doc.get());
+  m_splitter->AddView(1, m_list);
+  m_splitter->AddView(0, m_tree);
+  setCentralWidget(m_splitter);
+  m_splitter->LoadSplitterState();
+  // 5.-6. The bars, docked at the bottom side by side, the comment first.
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+  m_comment = new CCommentBar(this);
+  m_preview = new CPreviewBar(this);
+  addDockWidget(Qt::BottomDockWidgetArea, m_comment);
+  addDockWidget(Qt::BottomDockWidgetArea, m_preview);
+  splitDockWidget(m_comment, m_preview, Qt::Horizontal);
+  // 7. A stored layout that names only these bars replaces the default.
+  LoadBarState();
+  connect(m_list, &CQuorvaneView::Activated, this, [this](int row) { ActivateListRow(row); });
+  connect(m_list, &CQuorvaneView::SelectionChangedByUser, this, [this](int row) {
+    m_tree->UpdateSelectionInfo(row);
+    if (CMainFrame* main = MainFrame()) main->UpdateActions();
+  });
+  connect(m_list, &CQuorvaneView::GotFocus, this, [this] { m_tree->UpdateSelectionInfo(); });
+  return true;
+}
+
+void CChildFrame::LoadBarState() {
+  const std::string bars = GetProfileString(kBarSection, "Bars");
+  auto state = Registry::Instance().GetBinary(Hive::CurrentUser, SectionKey(kBarSection), "DockState");
+  if (bars != Format("%d,%d", kCommentBarId, kPreviewBarId) || !state) return;
+  m_comment->LoadBarSize(this);
+  m_preview->LoadBarSize(this);
+  restoreState(QByteArray(reinterpret_cast<const char*>(state->data()), qsizetype(state->size())));
+}
+
+void CChildFrame::SaveLayout() {
+  if (m_layoutSaved) return;
+  m_layoutSaved = true;
+  m_comment->SaveBarSize(this);
+  m_preview->SaveBarSize(this);
+  const QByteArray state = saveState();
+  Registry::Instance().SetBinary(Hive::CurrentUser, SectionKey(kBarSection), "DockState",
+                                 std::vector<uint8_t>(state.begin(), state.end()));
+  WriteProfileString(kBarSection, "Bars", Format("%d,%d", kCommentBarId, kPreviewBarId));
+  m_list->SetMode(ListMode::Closing);
+  m_list->Clear();
+  m_splitter->SaveSplitterState();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+  SaveLayout();
+  event->accept();
+}
+
+void CChildFrame::HookSubWindow() {
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!sub) return;
+  sub->setWindowIcon(windowIcon());
+  connect(sub, &QMdiSubWindow::windowStateChanged, this,
+          [sub](Qt::WindowStates old, Qt::WindowStates now) {
+            if (Settings().showMaximized && (old & Qt::WindowMinimized) &&
+                !(now & (Qt::WindowMinimized | Qt::WindowMaximized)))
+              QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
+          });
+}
+
+void CChildFrame::InitialUpdate() {
+  HookSubWindow();
+  m_tree->FillTree();
+  m_tree->setCurrentIndex(m_tree->TreeModel()->index(0, 0));
+  m_tree->setFocus();
+}
+
+void CChildFrame::SetStatusPane(int pane, const QString& text) {
+  if (pane >= 0 && pane < 2 && m_panes[pane]) m_panes[pane]->setText(text);
+}
+
+QString CChildFrame::StatusPane(int pane) const {
+  return pane >= 0 && pane < 2 && m_panes[pane] ? m_panes[pane]->text() : QString();
+}
+
+void CChildFrame::SetTitle(const QString& title) {
+  setWindowTitle(title);
+  if (QWidget* sub = parentWidget()) sub->setWindowTitle(title);
+}
+
+void CChildFrame::ChangeStyle(int style) {
+  const std::vector<int> rows = m_list->SelectedRows();
+  const int focus = rows.empty() ? -1 : rows.back();
+  m_list->SetStyle(style);
+  m_tree->OnSelchanged(false);
+  m_list->SelectRows(rows, focus);
+}
+
+void CChildFrame::NextPane() {
+  if (m_tree->hasFocus()) m_list->CurrentView()->setFocus();
+  else m_tree->setFocus();
+}
+
+void CChildFrame::ActivateListRow(int row) {
+  CFileListModel* model = m_list->Model();
+  if (const CVolumeRecord* v = model->VolumeAt(row)) {
+    m_tree->SelectVolume(v);
+    return;
+  }
+  const CFileItem* f = model->FileAt(row);
+  if (!f) return;
+  if (IsParentRow(*f)) {
+    TreeItem* item = m_tree->SelectedItem();
+    if (!item || item->kind == TreeItem::kRoot) return;
+    const std::string left = item->kind == TreeItem::kFolder ? item->folder->m_name : std::string();
+    const CVolumeRecord* volume = item->volume;
+    const bool wasVolume = item->kind == TreeItem::kVolume;
+    m_tree->SetSuppressRedraw(true);
+    m_tree->SelectParent();
+    for (int r = 0; r < model->rowCount(); ++r) {
+      const bool hit = wasVolume ? (model->VolumeAt(r) && model->VolumeAt(r)->m_fileArea == volume->m_fileArea)
+                                 : (model->FileAt(r) && model->FileAt(r)->IsFolderRow() &&
+                                    model->FileAt(r)->m_name == left);
+      if (hit) {
+        m_list->SelectOnly(r);
+        break;
+      }
+    }
+    return;
+  }
+  if (f->IsFolderRow()) {
+    m_tree->SelectChildFolder(f->m_name);
+    return;
+  }
+  ShowContents(this, *f);
+}
+
+void CChildFrame::UpdateCommand(int id, bool* enabled, bool* checked) const {
+  CFileListModel* model = m_list->Model();
+  const bool folderMode = model->Mode() == ListMode::Folder;
+  const CFileItem* focused = model->FileAt(m_list->FocusedIndex());
+  switch (id) {
+    case cmd::kSortName: case cmd::kSortExtension: case cmd::kSortTime: case cmd::kSortSize:
+    case cmd::kSortRating: {
+      *enabled = folderMode;
+      const int key = id == cmd::kSortName ? kSortName : id == cmd::kSortExtension ? kSortExt
+                      : id == cmd::kSortTime ? kSortTime : id == cmd::kSortSize ? kSortSize : kSortRating;
+      *checked = folderMode && m_list->SortKey() == key;
+      return;
+    }
+    case cmd::kSortAscending: *enabled = true; *checked = m_list->Ascending(); return;
+    case cmd::kSortDescending: *enabled = true; *checked = !m_list->Ascending(); return;
+    case cmd::kShowFiles: *enabled = true; *checked = m_list->ShowFiles(); return;
+    case cmd::kShowFolders: *enabled = true; *checked = m_list->m_showFolders; return;
+    case cmd::kShowArchives: *enabled = true; *checked = m_list->m_showArchives; return;
+    case cmd::kShowThumbnails: *enabled = true; *checked = m_list->ViewSettings().showThumbnails; return;
+    case cmd::kViewLargeIcons: *enabled = true; *checked = m_list->Style() == kStyleLargeIcons; return;
+    case cmd::kViewSmallIcons: *enabled = true; *checked = m_list->Style() == kStyleSmallIcons; return;
+    case cmd::kViewList: *enabled = true; *checked = m_list->Style() == kStyleList; return;
+    case cmd::kViewDetails: *enabled = true; *checked = m_list->Style() == kStyleDetails; return;
+    case cmd::kCommentBar: *enabled = true; *checked = m_comment->isVisible(); return;
+    case cmd::kPreviewBar: *enabled = true; *checked = m_preview->isVisible(); return;
+    case cmd::kMarkByMask: case cmd::kUnmarkByMask: case cmd::kInvertMarks: case cmd::kMarkAll:
+    case cmd::kExpandAll: case cmd::kSaveCopy: case cmd::kNextPane:
+      *enabled = true;
+      return;
+    case cmd::kSaveContents: case cmd::kShowContents:
+      *enabled = folderMode && focused && !IsParentRow(*focused) && !focused->IsFolderRow() && focused->HasContents();
+      return;
+    case cmd::kSaveThumbnail:
+      *enabled = folderMode && focused && !IsParentRow(*focused) && !focused->IsFolderRow() && HasThumbnail(*m_doc, *focused);
+      return;
+    default:
+      *enabled = false;  // commands whose windows come later stay disabled
+      return;
+  }
+}
+
+void CChildFrame::OnCommand(int id) {
+  switch (id) {
+    case cmd::kSortName: m_list->SortBy(kSortName); break;
+    case cmd::kSortExtension: m_list->SortBy(kSortExt); break;
+    case cmd::kSortTime: m_list->SortBy(kSortTime); break;
+    case cmd::kSortSize: m_list->SortBy(kSortSize); break;
+    case cmd::kSortRating: m_list->SortBy(kSortRating); break;
+    case cmd::kSortAscending: m_list->SetAscending(true); break;
+    case cmd::kSortDescending: m_list->SetAscending(false); break;
+    case cmd::kShowFiles:
+      m_list->ViewSettings().text.showFiles = !m_list->ViewSettings().text.showFiles;
+      m_tree->OnSelchanged(true);
+      break;
+    case cmd::kShowFolders: m_list->m_showFolders = !m_list->m_showFolders; m_tree->OnSelchanged(true); break;
+    case cmd::kShowArchives: m_list->m_showArchives = !m_list->m_showArchives; m_tree->OnSelchanged(true); break;
+    case cmd::kShowThumbnails:
+      m_list->ViewSettings().showThumbnails = !m_list->ViewSettings().showThumbnails;
+      ChangeStyle(m_list->Style());
+      break;
+    case cmd::kViewLargeIcons: ChangeStyle(kStyleLargeIcons); break;
+    case cmd::kViewSmallIcons: ChangeStyle(kStyleSmallIcons); break;
+    case cmd::kViewList: ChangeStyle(kStyleList); break;
+    case cmd::kViewDetails: ChangeStyle(kStyleDetails); break;
+    case cmd::kCommentBar: m_comment->setVisible(!m_comment->isVisible()); break;
+    case cmd::kPreviewBar: m_preview->setVisible(!m_preview->isVisible()); break;
+    case cmd::kMarkByMask: m_list->MarkByMask(true); break;
+    case cmd::kUnmarkByMask: m_list->MarkByMask(false); break;
+    case cmd::kInvertMarks: m_list->InvertMarks(); break;
+    case cmd::kMarkAll: m_list->MarkAll(); break;
+    case cmd::kExpandAll: m_tree->ExpandAll(); break;
+    case cmd::kNextPane: NextPane(); break;
+    case cmd::kSaveCopy: SaveCopy(this, *m_doc); break;
+    case cmd::kSaveContents: SaveSelectedContents(this); break;
+    case cmd::kShowContents:
+      if (const CFileItem* f = m_list->Model()->FileAt(m_list->FocusedIndex())) ShowContents(this, *f);
+      break;
+    case cmd::kSaveThumbnail: SaveSelectedThumbnails(this); break;
+    default: break;
+  }
+}
+
+}  // namespace qv

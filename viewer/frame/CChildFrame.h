@@ -1,0 +1,74 @@
+// CChildFrame: the database window of one open catalogue, inside the main frame's
+// MDI area. It owns the document; holds the splitter (volume tree | file list), the
+// two-pane status bar, the comment and preview bars; routes the database menu's
+// commands; and keeps its layout in the profile ("Splitters", "Bars\...", "View").
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+class CQuorvaneDoc;
+class QLabel;
+
+namespace qv {
+
+class CCommentBar;
+class CLeftView;
+class CMainFrame;
+class CPaneSplitterWnd;
+class CPreviewBar;
+class CQuorvaneView;
+
+class CChildFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit CChildFrame(std::unique_ptr<CQuorvaneDoc> doc);
+  ~CChildFrame() override;
+
+  // Builds the client area; false when a part cannot be made.
+  bool Create();
+  // Fills the tree and selects the database root.
+  void InitialUpdate();
+
+  CQuorvaneDoc* Document() const { return m_doc.get(); }
+  std::string DocumentPath() const;
+  CLeftView* VolumeTree() const { return m_tree; }
+  CQuorvaneView* GetListView() const { return m_list; }
+  CPaneSplitterWnd* Splitter() const { return m_splitter; }
+  CCommentBar* CommentBar() const { return m_comment; }
+  CPreviewBar* PreviewBar() const { return m_preview; }
+  CMainFrame* MainFrame() const;
+
+  void SetStatusPane(int pane, const QString& text);
+  QString StatusPane(int pane) const;
+  void SetTitle(const QString& title);
+
+  void OnCommand(int id);
+  void UpdateCommand(int id, bool* enabled, bool* checked) const;
+
+  // Writes the bar sizes, the docking state, the list's column widths and the
+  // splitter; done once when the window closes.
+  void SaveLayout();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void LoadBarState();
+  void ChangeStyle(int style);
+  void ActivateListRow(int row);
+  void NextPane();
+  void HookSubWindow();
+
+  std::unique_ptr<CQuorvaneDoc> m_doc;
+  CPaneSplitterWnd* m_splitter = nullptr;
+  CLeftView* m_tree = nullptr;
+  CQuorvaneView* m_list = nullptr;
+  CCommentBar* m_comment = nullptr;
+  CPreviewBar* m_preview = nullptr;
+  QLabel* m_panes[2] = {nullptr, nullptr};
+  bool m_layoutSaved = false;
+};
+
+}  // namespace qv
