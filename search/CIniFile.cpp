@@ -25,7 +25,8 @@ std::string_view Trim(std::string_view s) {
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 std::string_view Unquote(std::string_view s) {
-  if (s.size() >= 2 && IsQuote(s.front()) && s.back() == s.front()) return s.substr(1, s.size() - 2);
+  if (s.size() >= 2 && IsQuote(s.front()) && s.back() == s.front())
+    return s.substr(1, s.size() - 2);
   return s;
 }
 
@@ -70,9 +71,8 @@ void CIniFile::Parse(std::string_view bytes) {
     if (line.empty()) continue;
     if (line.front() == '[') {
       const size_t close = line.find(']');
-      const std::string_view name = Trim(line.substr(1, close == std::string_view::npos
-                                                            ? std::string_view::npos
-                                                            : close - 1));
+      const std::string_view name = Trim(
+          line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
       const auto [it, added] = m_index.emplace(KeyOf(name), m_sections.size());
       if (added) m_sections.push_back(Section{std::string(name), {}, {}});
       // A repeated section adds nothing: lookups stop at the first one.
@@ -94,7 +94,7 @@ CIniFile::LoadResult CIniFile::Load(const std::string& path) {
   if (!in) {
     struct stat st;
     return ::stat(path.c_str(), &st) != 0 && errno == ENOENT ? LoadResult::kMissing
-                                                              : LoadResult::kReadError;
+                                                             : LoadResult::kReadError;
   }
   std::string bytes;
   char buffer[65536];

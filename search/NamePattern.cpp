@@ -19,9 +19,12 @@ constexpr uint32_t kMsgRegexFallback = 400;
 
 std::string CNamePattern::Fold(std::string_view s) const {
   switch (m_caseMode) {
-    case CaseMode::kAscii: return FoldAsciiString(s);
-    case CaseMode::kCodePage: return FoldCodePageString(s);
-    case CaseMode::kExact: break;
+    case CaseMode::kAscii:
+      return FoldAsciiString(s);
+    case CaseMode::kCodePage:
+      return FoldCodePageString(s);
+    case CaseMode::kExact:
+      break;
   }
   return std::string(s);
 }
@@ -29,8 +32,8 @@ std::string CNamePattern::Fold(std::string_view s) const {
 CNamePattern::Outcome CNamePattern::Compile(const NamePatternSpec& spec) {
   *this = CNamePattern();
   m_caseMode = spec.caseMode;
-  m_kind = (spec.kind == kPatternPart || spec.kind == kPatternRegex) ? spec.kind
-                                                                     : kPatternWildcards;
+  m_kind =
+      (spec.kind == kPatternPart || spec.kind == kPatternRegex) ? spec.kind : kPatternWildcards;
   const std::string text = spec.text.substr(0, spec.text.find('\0'));
   Outcome outcome = Outcome::kOk;
 

@@ -67,8 +67,8 @@ class CNamePattern {
   int m_kind = kPatternWildcards;
   CaseMode m_caseMode = CaseMode::kAscii;
   bool m_similar = false;
-  std::string m_text;                  // folded per m_caseMode (part, similar)
-  std::vector<std::string> m_masks;    // code-page folded wildcard masks
+  std::string m_text;                // folded per m_caseMode (part, similar)
+  std::vector<std::string> m_masks;  // code-page folded wildcard masks
   std::optional<RegexProgram> m_regex;
   SimilarMatcher m_similarMatcher;
   RegexError m_regexError = RegexError::kNone;

@@ -305,16 +305,26 @@ std::optional<RegexProgram> CompileRegex(std::string_view text, RegexError* erro
 
 const char* RegexErrorText(RegexError error) {
   switch (error) {
-    case RegexError::kNone: return "no error";
-    case RegexError::kTooManyGroups: return "too many groups";
-    case RegexError::kUnmatchedParen: return "unmatched parenthesis";
-    case RegexError::kNestedRepetition: return "repetition follows a repetition";
-    case RegexError::kEmptyOperand: return "repeated operand could be empty";
-    case RegexError::kNothingToRepeat: return "repetition follows nothing";
-    case RegexError::kBadRange: return "invalid range in brackets";
-    case RegexError::kUnmatchedBracket: return "unmatched bracket";
-    case RegexError::kTrailingBackslash: return "trailing backslash";
-    case RegexError::kTooBig: return "expression too big";
+    case RegexError::kNone:
+      return "no error";
+    case RegexError::kTooManyGroups:
+      return "too many groups";
+    case RegexError::kUnmatchedParen:
+      return "unmatched parenthesis";
+    case RegexError::kNestedRepetition:
+      return "repetition follows a repetition";
+    case RegexError::kEmptyOperand:
+      return "repeated operand could be empty";
+    case RegexError::kNothingToRepeat:
+      return "repetition follows nothing";
+    case RegexError::kBadRange:
+      return "invalid range in brackets";
+    case RegexError::kUnmatchedBracket:
+      return "unmatched bracket";
+    case RegexError::kTrailingBackslash:
+      return "trailing backslash";
+    case RegexError::kTooBig:
+      return "expression too big";
   }
   return "unknown error";
 }
@@ -373,8 +383,11 @@ bool RegexProgram::Matches(std::string_view name) const {
       s.mark[size_t(pc)] = gen;
       const Inst& in = m_code[size_t(pc)];
       switch (in.op) {
-        case Op::kMatch: return true;
-        case Op::kJmp: s.stack.push_back(in.x); break;
+        case Op::kMatch:
+          return true;
+        case Op::kJmp:
+          s.stack.push_back(in.x);
+          break;
         case Op::kSplit:
           s.stack.push_back(in.y);
           s.stack.push_back(in.x);
@@ -385,7 +398,9 @@ bool RegexProgram::Matches(std::string_view name) const {
         case Op::kEol:
           if (pos == name.size()) s.stack.push_back(pc + 1);
           break;
-        default: list.push_back(pc); break;
+        default:
+          list.push_back(pc);
+          break;
       }
     }
     return false;
@@ -401,10 +416,17 @@ bool RegexProgram::Matches(std::string_view name) const {
       const Inst& in = m_code[size_t(pc)];
       bool step = false;
       switch (in.op) {
-        case Op::kChar: step = in.ch == c; break;
-        case Op::kAny: step = true; break;
-        case Op::kClass: step = (m_classes[size_t(in.x)][c >> 6] >> (c & 63)) & 1; break;
-        default: break;
+        case Op::kChar:
+          step = in.ch == c;
+          break;
+        case Op::kAny:
+          step = true;
+          break;
+        case Op::kClass:
+          step = (m_classes[size_t(in.x)][c >> 6] >> (c & 63)) & 1;
+          break;
+        default:
+          break;
       }
       if (step && addThread(*next, pc + 1, pos + 1)) return true;
     }

@@ -25,15 +25,15 @@ namespace qv {
 
 enum class RegexError {
   kNone,
-  kTooManyGroups,        // a 10th "("
-  kUnmatchedParen,       // "(" without ")" or ")" without "("
-  kNestedRepetition,     // "a**", "a+?"
-  kEmptyOperand,         // "*" or "+" on something that can match the empty string
-  kNothingToRepeat,      // a repetition with no atom before it: "*a", "(+)", "a|?"
-  kBadRange,             // "[z-a]"
-  kUnmatchedBracket,     // "[" without "]"
-  kTrailingBackslash,    // "\" as the last character
-  kTooBig,               // the program would exceed kMaxProgramBytes
+  kTooManyGroups,      // a 10th "("
+  kUnmatchedParen,     // "(" without ")" or ")" without "("
+  kNestedRepetition,   // "a**", "a+?"
+  kEmptyOperand,       // "*" or "+" on something that can match the empty string
+  kNothingToRepeat,    // a repetition with no atom before it: "*a", "(+)", "a|?"
+  kBadRange,           // "[z-a]"
+  kUnmatchedBracket,   // "[" without "]"
+  kTrailingBackslash,  // "\" as the last character
+  kTooBig,             // the program would exceed kMaxProgramBytes
 };
 
 const char* RegexErrorText(RegexError error);

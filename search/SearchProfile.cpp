@@ -57,9 +57,9 @@ std::string SectionName(uint32_t index) { return "search" + std::to_string(index
 void ReadProfile(const CIniFile& ini, const std::string& section, SearchProfile* p) {
   for (const auto& k : kProfileKeys) {
     if (auto* text = std::get_if<TextField>(&k.field))
-      p->**text = ini.GetString(section, k.key);
+      p->** text = ini.GetString(section, k.key);
     else if (auto* integer = std::get_if<IntField>(&k.field))
-      p->**integer = int32_t(ini.GetInt(section, k.key));
+      p->** integer = int32_t(ini.GetInt(section, k.key));
     else
       p->*std::get<SizeField>(k.field) = ini.GetInt(section, k.key);
   }
@@ -113,7 +113,8 @@ ProfileFileError SaveSearchProfiles(const std::string& path,
                                     const std::vector<SearchProfile>& profiles) {
   CIniFile ini;
   ini.SetUInt("header", "count", uint32_t(profiles.size()));
-  for (size_t i = 0; i < profiles.size(); ++i) WriteProfile(&ini, SectionName(uint32_t(i)), profiles[i]);
+  for (size_t i = 0; i < profiles.size(); ++i)
+    WriteProfile(&ini, SectionName(uint32_t(i)), profiles[i]);
   return ini.Save(path) ? ProfileFileError::kNone : ProfileFileError::kWriteFailed;
 }
 
@@ -125,9 +126,10 @@ std::string ProfileFileErrorText(ProfileFileError error, uint32_t index) {
     case ProfileFileError::kUnreadable:
       return Utf8ToAnsi(Format("Soubor profilů hledání nelze přečíst.\n\n%s", path.c_str()));
     case ProfileFileError::kMissingProfile:
-      return Utf8ToAnsi(Format("Soubor profilů hledání je poškozen: profil č. %u v něm chybí."
-                               "\n\n%s",
-                               index + 1, path.c_str()));
+      return Utf8ToAnsi(
+          Format("Soubor profilů hledání je poškozen: profil č. %u v něm chybí."
+                 "\n\n%s",
+                 index + 1, path.c_str()));
     case ProfileFileError::kNoName:
       return Utf8ToAnsi(Format("Soubor profilů hledání je poškozen: profil č. %u nemá jméno.\n\n%s",
                                index + 1, path.c_str()));

@@ -56,8 +56,8 @@ void BM_SimilarWords(benchmark::State& state) {
 void BM_NamePatternMultiMask(benchmark::State& state) {
   const std::string name = "Some Long File Name With Words.JPEG";
   qv::CNamePattern pattern;
-  pattern.Compile({"*.mp3/*.wav *.ogg *.flac *.jpg *.png", qv::kPatternWildcards,
-                   qv::CaseMode::kAscii, false});
+  pattern.Compile(
+      {"*.mp3/*.wav *.ogg *.flac *.jpg *.png", qv::kPatternWildcards, qv::CaseMode::kAscii, false});
   for (auto _ : state) benchmark::DoNotOptimize(pattern.Matches(name));
 }
 

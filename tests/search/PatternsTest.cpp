@@ -52,17 +52,37 @@ TEST(MatchWildcardsTest, Table) {
     const char* mask;
     bool match;
   } cases[] = {
-      {"readme", "*.*", true},       {"a.b", "*.*", true},        {".profile", "*.*", true},
-      {"anything.at.all", "*", true}, {"", "?", false},            {"a", "?", true},
-      {"ab", "?", false},            {"README", "readme.*", true}, {"txt", "*.txt", false},
-      {"a.txt", "*.txt", true},      {"abc", "a*c", true},        {"ac", "a*c", true},
-      {"abcac", "a*c", true},        {"abcab", "a*c", false},     {"xxyz", "*x?z", true},
-      {"xyz", "*x?z", true},         {"xz", "*x?z", false},       {"abab.c", "*ab.c", true},
-      {"aaab", "*a*b", true},        {"mississippi", "*sip*", true},
-      {"mississippi", "m*s*p*i", true}, {"mississippi", "m*x*", false},
-      {"a.b", "?.?", true},          {"ab", "a?", true},          {"a", "a?", false},
-      {"abc", "abc**", true},        {"", "*", true},             {"", "", true},
-      {"a", "", false},              {"name", "name", true},      {"NAME.TXT", "n*.t?t", true},
+      {"readme", "*.*", true},
+      {"a.b", "*.*", true},
+      {".profile", "*.*", true},
+      {"anything.at.all", "*", true},
+      {"", "?", false},
+      {"a", "?", true},
+      {"ab", "?", false},
+      {"README", "readme.*", true},
+      {"txt", "*.txt", false},
+      {"a.txt", "*.txt", true},
+      {"abc", "a*c", true},
+      {"ac", "a*c", true},
+      {"abcac", "a*c", true},
+      {"abcab", "a*c", false},
+      {"xxyz", "*x?z", true},
+      {"xyz", "*x?z", true},
+      {"xz", "*x?z", false},
+      {"abab.c", "*ab.c", true},
+      {"aaab", "*a*b", true},
+      {"mississippi", "*sip*", true},
+      {"mississippi", "m*s*p*i", true},
+      {"mississippi", "m*x*", false},
+      {"a.b", "?.?", true},
+      {"ab", "a?", true},
+      {"a", "a?", false},
+      {"abc", "abc**", true},
+      {"", "*", true},
+      {"", "", true},
+      {"a", "", false},
+      {"name", "name", true},
+      {"NAME.TXT", "n*.t?t", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MatchWildcards(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
@@ -103,22 +123,22 @@ TEST(SimilarMatcherTest, Table) {
     const char* name;
     bool match;
   } cases[] = {
-      {"kocka", "kočka.jpg", true},         // one substitution
-      {"kocka", "kokca.txt", true},         // one exchange of neighbours
-      {"kocka", "koka", true},              // one deletion
-      {"kocka", "kockka", true},            // one insertion
-      {"kocka", "xx_kocka_xx", true},       // any stretch of the name
-      {"kocka", "mokka", false},            // two edits
-      {"kocka", "kolo", false},             // two edits
-      {"photograph", "photogarph", true},   // k = 2
+      {"kocka", "kočka.jpg", true},        // one substitution
+      {"kocka", "kokca.txt", true},        // one exchange of neighbours
+      {"kocka", "koka", true},             // one deletion
+      {"kocka", "kockka", true},           // one insertion
+      {"kocka", "xx_kocka_xx", true},      // any stretch of the name
+      {"kocka", "mokka", false},           // two edits
+      {"kocka", "kolo", false},            // two edits
+      {"photograph", "photogarph", true},  // k = 2
       {"photograph", "fotograf.jpg", false},
-      {"photograph", "fotograph", true},    // two edits are allowed
-      {"abcdefgh", "badcfehg", false},      // four exchanges
-      {"", "x", true},                      // empty pattern: every non-empty name
-      {"", "", false},                      // an empty name never matches
+      {"photograph", "fotograph", true},  // two edits are allowed
+      {"abcdefgh", "badcfehg", false},    // four exchanges
+      {"", "x", true},                    // empty pattern: every non-empty name
+      {"", "", false},                    // an empty name never matches
       {"ab", "ba", true},
-      {"ab", "x", false},                   // every stretch is two edits away
-      {"ab", "xa", true},                   // "a" lacks one character
+      {"ab", "x", false},  // every stretch is two edits away
+      {"ab", "xa", true},  // "a" lacks one character
   };
   for (const auto& c : cases) {
     SimilarMatcher m;

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "platform/Messages.h"
 #include "search/CIniFile.h"
@@ -67,11 +66,12 @@ TEST_F(ProfileFilesTest, ProfilesRoundTripWithTheDocumentedLayout) {
   EXPECT_EQ(bytes.rfind("[header]\r\ncount=2\r\n\r\n[search0]\r\nname=", 0), 0u) << bytes;
   EXPECT_NE(bytes.find("size=-1294967296\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("size=-2147483648\r\n"), std::string::npos);
-  const char* order[] = {"name=", "what=", "whatcomm=", "searchcomments=", "searchcontents=",
-                         "wildcards=", "where=", "inverse=", "findinfound=", "attribs=", "attra=",
-                         "attrr=", "attrh=", "attrs=", "attrd=", "attrc=", "bsize=", "size=",
-                         "hsize=", "bmark=", "mark=", "hmark=", "bdate=", "hdate=", "date=",
-                         "btime=", "htime=", "time="};
+  const char* order[] = {"name=",      "what=",  "whatcomm=", "searchcomments=", "searchcontents=",
+                         "wildcards=", "where=", "inverse=",  "findinfound=",    "attribs=",
+                         "attra=",     "attrr=", "attrh=",    "attrs=",          "attrd=",
+                         "attrc=",     "bsize=", "size=",     "hsize=",          "bmark=",
+                         "mark=",      "hmark=", "bdate=",    "hdate=",          "date=",
+                         "btime=",     "htime=", "time="};
   size_t at = bytes.find("[search0]");
   for (const char* key : order) {
     const size_t next = bytes.find(std::string("\n") + key, at);

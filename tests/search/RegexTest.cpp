@@ -23,12 +23,12 @@ TEST(RegexTest, MatchTable) {
       {"^a.*\\.txt$", "abc.txt.bak", false},
       {"", "anything", true},
       {"", "", true},
-      {"bc", "abcd", true},          // found anywhere
+      {"bc", "abcd", true},  // found anywhere
       {"^bc", "abcd", false},
       {"cd$", "abcd", true},
       {"a|b", "xbx", true},
       {"a|b", "xyz", false},
-      {"x(a|)y", "xy", true},        // an empty alternative
+      {"x(a|)y", "xy", true},  // an empty alternative
       {"x(|a)y", "xay", true},
       {"x()y", "xy", true},
       {"ab*c", "ac", true},
@@ -44,30 +44,33 @@ TEST(RegexTest, MatchTable) {
       {"[^abc]x", "dx", true},
       {"[a-c]", "b", true},
       {"[a-c]", "d", false},
-      {"[]a]", "]", true},           // "]" first is a member
+      {"[]a]", "]", true},  // "]" first is a member
       {"[^]a]", "]", false},
-      {"[-a]", "-", true},           // "-" first is a member
-      {"[a-]", "-", true},           // "-" last is a member
-      {"[a\\]", "\\", true},         // no escapes inside brackets
+      {"[-a]", "-", true},    // "-" first is a member
+      {"[a-]", "-", true},    // "-" last is a member
+      {"[a\\]", "\\", true},  // no escapes inside brackets
       {"[a-a]", "a", true},
-      {"a{2}", "a{2}", true},        // braces are ordinary
+      {"a{2}", "a{2}", true},  // braces are ordinary
       {"a{2}", "aa", false},
       {"\\.", "a.b", true},
       {"\\.", "ab", false},
       {"\\*", "*", true},
-      {"a^b", "a^b", false},         // "^" inside is an anchor, never met here
+      {"a^b", "a^b", false},  // "^" inside is an anchor, never met here
       {"(^a|b$)", "cab", true},
       {"(^a|b$)", "cba", false},
-      {"a?", "zzz", true},           // matches the empty string anywhere
+      {"a?", "zzz", true},  // matches the empty string anywhere
       {"(a?)?", "z", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(Matches(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(Matches(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
 }
 
 TEST(RegexTest, HighBytesAndRanges) {
   EXPECT_TRUE(Matches("[\xe0-\xff]", "x\xe8x"));
   EXPECT_FALSE(Matches("[\xe0-\xff]", "xyz"));
-  EXPECT_TRUE(Matches("\xc8", "\xc8" "ab"));
+  EXPECT_TRUE(Matches("\xc8",
+                      "\xc8"
+                      "ab"));
 }
 
 TEST(RegexTest, ErrorTable) {
