@@ -1,0 +1,66 @@
+// Operations on the rows of a file list: comments, description texts, thumbnails,
+// and handing stored contents and thumbnails to the user as files. Every reader
+// restores the catalogue position it started from.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "catalogue/CCatalogueFile.h"
+#include "catalogue/Dib.h"
+
+class CFileItem;
+class CVolumeRecord;
+
+enum : uint32_t {
+  kMsgReadError = 113,
+  kMsgWriteError = 115,
+  kMsgNoMemory = 116,
+  kMsgTempCreateError = 160,
+  kMsgTempWriteError = 161,
+  kMsgNoCommentRoom = 275,
+  kMsgFileCreateError = 354,
+  kMsgFreeSpaceRetry = 415,
+};
+
+// The text of comment slot `slot` of the volume (at most comment size bytes, cut at
+// the first zero byte). Message 275 when the volume has no room for comments, 113
+// when the slot cannot be read (or lies outside the area), 116 without memory.
+std::optional<std::string> ReadCommentSlot(CCatalogueFile& file, const CVolumeRecord& volume,
+                                           uint32_t slot);
+
+// The display text of a row: a file's description block, or a folder's comment
+// (slot 0: none; `volume` is needed for folder rows). `size` as in ReadDescriptionText.
+// False only when the arguments are missing or no buffer can be had.
+bool ReadDescription(CCatalogueFile& file, const CVolumeRecord* volume, const CFileItem& item,
+                     std::string* text, size_t size = 0);
+
+// Raises the maxima to the row's thumbnail size; false when it has none.
+bool ReadThumbnailSize(CCatalogueFile& file, const CFileItem& item, uint32_t* maxWidth,
+                       uint32_t* maxHeight);
+// Decodes the row's thumbnail; false when there is none or it cannot be decoded.
+bool ReadThumbnail(CCatalogueFile& file, const CFileItem& item, CDib* out);
+
+// Asks "115\n\n415" with Retry and Cancel; true for Retry.
+RetryCallback WriteRetryPrompt();
+
+// Writes the row's stored contents to `path` (message 160 when it cannot be created,
+// 161 when writing fails after the retry prompt). False when the row has none.
+bool SaveContents(CCatalogueFile& file, const CFileItem& item, const std::string& path);
+
+enum class ShowResult { NoContents, WriteFailed, Opened, OpenFailed };
+// Writes the row's contents into the temporary folder under its own name, made a
+// single safe file name there, and opens the file with the desktop's program.
+// `written` receives the path. OpenFailed leaves the file for an "open with" choice.
+ShowResult ShowContents(CCatalogueFile& file, const CFileItem& item, std::string* written = nullptr,
+                        bool open = true);
+// Where ShowContents writes the row's contents; "" without a temporary folder.
+std::string ContentsTempPath(const CFileItem& item);
+
+// The proposed file name of a saved thumbnail: the base name with the extension "jpg".
+std::string ThumbnailFileName(const CFileItem& item);
+// Copies the bytes after the picture or video information (the JPEG stream) to
+// `path`, unchanged (message 354 when it cannot be created, 161 when writing fails).
+// False for rows of another kind.
+bool SaveThumbnail(CCatalogueFile& file, const CFileItem& item, const std::string& path);

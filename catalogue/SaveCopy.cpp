@@ -1,0 +1,72 @@
+#include "catalogue/SaveCopy.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "catalogue/CCatalogueFile.h"
+#include "platform/Messages.h"
+#include "platform/StringTable.h"
+#include "resources/viewer/ViewerStrings.h"
+
+namespace {
+
+void Show(uint32_t id, qv::MsgIcon icon = qv::MsgIcon::Error) {
+  qv::ShowMessageText(id, qv::Str(id), qv::MsgButtons::Ok, icon);
+}
+
+unsigned Percent(uint64_t done, uint64_t total) {
+  if (total == 0 || done >= total) return 100;
+  return unsigned(done * 100 / total);
+}
+
+// Deletes a failed copy; a read-only file is made writable first.
+void RemoveTarget(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) chmod(path.c_str(), st.st_mode | S_IWUSR);
+  unlink(path.c_str());
+}
+
+}  // namespace
+
+bool SameFilePath(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  std::error_code ea, eb;
+  auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
+  auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
+  return !ea && !eb && ca == cb;
+}
+
+SaveCopyResult SaveCopy(CCatalogueFile& source, const std::string& targetPath,
+                        const std::vector<std::string>& openPaths) {
+  for (const std::string& open : openPaths) {
+    if (SameFilePath(open, targetPath)) {
+      Show(kMsgAlreadyOpen);
+      return SaveCopyResult::AlreadyOpen;
+    }
+  }
+  CCatalogueFile target;
+  if (!target.Open(targetPath, 1)) {
+    Show(kMsgOpenError);
+    return SaveCopyResult::OpenFailed;
+  }
+  const std::string& progressFormat = qv::Str(kMsgCopyProgress);
+  auto progress = [&](uint64_t done, uint64_t total) {
+    qv::Messages().Status(qv::Format(progressFormat.c_str(), Percent(done, total)));
+  };
+  int64_t size = source.Size();
+  bool ok = size >= 0 && CopyRange(source, 0, size, target, {}, progress);
+  if (target.Close() != 0) ok = false;
+  if (!ok) {
+    Show(kMsgCopyWriteError);
+    RemoveTarget(targetPath);
+    return SaveCopyResult::WriteFailed;
+  }
+  qv::Messages().Status(qv::Str(kMsgCopyDone));
+  Show(kMsgCopyDone, qv::MsgIcon::Information);
+  return SaveCopyResult::Copied;
+}

@@ -1,0 +1,32 @@
+// Save copy: a byte-for-byte copy of an open catalogue from its first byte (the base)
+// to the physical end of its file, so a self-viewing copy yields a plain catalogue
+// (with the trailer at its end, which readers of plain catalogues ignore).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CCatalogueFile;
+
+enum : uint32_t {
+  kMsgOpenError = 114,
+  kMsgCopyWriteError = 115,
+  kMsgAlreadyOpen = 186,
+  kMsgCopyProgress = 422,
+  kMsgCopyDone = 423,
+};
+
+enum class SaveCopyResult { Copied, AlreadyOpen, OpenFailed, WriteFailed };
+
+// True when both paths name the same file: compared after resolving links, "." and
+// ".." (and by device and inode when both exist), never as plain strings.
+bool SameFilePath(const std::string& a, const std::string& b);
+
+// Copies `source` to `targetPath`. `openPaths` are the catalogues open in the program:
+// a target among them gives message 186. The target is created with mode 1 (message
+// 114 when it cannot be); progress goes to the status line as message 422; success
+// shows 423 as status and message. A failed copy shows 115 and deletes the target
+// (made writable first), so no partial copy remains.
+SaveCopyResult SaveCopy(CCatalogueFile& source, const std::string& targetPath,
+                        const std::vector<std::string>& openPaths);
