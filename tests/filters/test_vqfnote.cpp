@@ -91,10 +91,10 @@ TEST(VqfNote, RejectedFiles) {
   CAudioPluginHost host("vqfnote");
   Bytes cut = Start();
   Chunk(&cut, "NAME", "short", 100);  // claims more than the file holds
-  // A text chunk claiming 4 GB is not read; with no other known chunk there is nothing
+  // A text chunk claiming almost 4 GB is not read; with no other known chunk there is nothing
   // to describe, as for a file that holds no known chunk before "DATA".
   Bytes hostile = Start();
-  Chunk(&hostile, "AUTH", "", 0xFFFFFFFF);
+  Chunk(&hostile, "AUTH", "", 0xFFFFFFFE);
   const Bytes cases[] = {cut, hostile, WithData(Start()), {}, {'T', 'W', 'I'},
                          {'R', 'I', 'F', 'F', 0, 0, 0, 0}};
   for (const Bytes& bytes : cases) EXPECT_EQ(host.DescribeBytes(bytes).rc, 0) << bytes.size();
