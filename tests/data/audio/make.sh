@@ -42,6 +42,7 @@ eyeD3 --quiet --no-color --to-v2.4 --encoding utf16 -a "Žluťoučký kůň" -t 
 oggenc --quiet -b 128 -c "artist=A" -c "TITLE=T" -c "date=2002" -c "GENRE=Rock" \
   -c "TITLEX=1" -c "Artist=Second" -o comments.ogg "$T/s44.wav"
 oggenc --quiet -b 128 -o plain.ogg "$T/s44.wav"
+oggenc --quiet -b 128 -c "DATE=1999" -c "noequals" -c "tracknumber=4" -o date_only.ogg "$T/s44.wav"
 
 # WAV.
 cp "$T/s8.wav" pcm16.wav
