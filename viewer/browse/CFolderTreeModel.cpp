@@ -96,18 +96,13 @@ void CFolderTreeModel::AttachFolders(TreeItem* volume, std::unique_ptr<CNodeTree
   DetachFolders(volume);
   volume->tree = std::move(tree);
   volume->folder = rootFolder;
-  volume->loaded = true;
   volume->built = false;
-  std::vector<CFolderNode*> none;
   size_t count = 0;
   for (CFolderNode* f = rootFolder ? rootFolder->FirstFolder() : nullptr; f; f = f->NextFolder()) ++count;
-  if (count > 0) {
-    beginInsertRows(IndexOf(volume), 0, int(count) - 1);
-    Build(volume);
-    endInsertRows();
-  } else {
-    volume->built = true;
-  }
+  if (count > 0) beginInsertRows(IndexOf(volume), 0, int(count) - 1);
+  volume->loaded = true;  // rowCount() answers 0 until here
+  Build(volume);
+  if (count > 0) endInsertRows();
   const QModelIndex i = IndexOf(volume);
   emit dataChanged(i, i);
 }

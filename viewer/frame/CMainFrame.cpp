@@ -46,7 +46,12 @@ CMainFrame::CMainFrame(CViewerApp* app) : m_app(app) {
   resize(900, 640);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  // The sub-windows go with the MDI area after this body: they must not call back.
+  m_destroying = true;
+  m_mdi->disconnect(this);
+  delete m_mdi;  // while this is still a CMainFrame
+}
 
 void CMainFrame::CreateActions() {
   std::set<int> ids;
@@ -175,7 +180,9 @@ QMdiSubWindow* CMainFrame::AddChild(CChildFrame* frame) {
   QMdiSubWindow* sub = m_mdi->addSubWindow(frame);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(ListIcon(kIconDatabase));
-  connect(sub, &QObject::destroyed, this, [this] { OnSubWindowsChanged(); });
+  connect(sub, &QObject::destroyed, this, [this] {
+    if (!m_destroying) OnSubWindowsChanged();
+  });
   OnSubWindowsChanged();
   return sub;
 }

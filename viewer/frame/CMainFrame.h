@@ -67,6 +67,7 @@ class CMainFrame : public QMainWindow {
   QAction* m_recentSeparator = nullptr;
   bool m_databaseMenu = false;
   bool m_closing = false;
+  bool m_destroying = false;
 };
 
 }  // namespace qv

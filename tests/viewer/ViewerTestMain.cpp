@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+
+#include "ViewerTestEnv.h"
+#include "platform/Registry.h"
+#include "platform/TempFolder.h"
+
+namespace qvtest {
+namespace {
+
+std::string g_dir;
+
+class ViewerEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/qvviewer-XXXXXX";
+    g_dir = ::mkdtemp(pattern);
+    std::filesystem::create_directories(g_dir + "/reg");
+    std::filesystem::create_directories(g_dir + "/tmp");
+    ::setenv("QV_REGISTRY_DIR", (g_dir + "/reg").c_str(), 1);
+    ::setenv("TMPDIR", (g_dir + "/tmp").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qv::Registry::ResetInstance(g_dir + "/reg");
+    static int argc = 1;
+    static char name[] = "viewer_test";
+    static char* argv[] = {name, nullptr};
+    m_app = new QApplication(argc, argv);
+  }
+  void TearDown() override {
+    delete m_app;
+    std::filesystem::remove_all(g_dir);
+  }
+
+ private:
+  QApplication* m_app = nullptr;
+};
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new ViewerEnvironment);
+
+}  // namespace
+
+const std::string& ViewerTestDir() { return g_dir; }
+
+void ResetRegistry() {
+  std::filesystem::remove_all(g_dir + "/reg");
+  std::filesystem::create_directories(g_dir + "/reg");
+  qv::Registry::ResetInstance(g_dir + "/reg");
+}
+
+}  // namespace qvtest
