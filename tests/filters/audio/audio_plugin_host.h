@@ -48,9 +48,13 @@ class CAudioPluginHost {
     ::setenv("QV_REGISTRY_DIR", m_registry.Path().c_str(), 1);
     ::setenv("TMPDIR", m_registry.Path().c_str(), 1);
     const char* dir = std::getenv("QV_PLUGIN_DIR");
+#ifdef QV_TEST_PLUGIN_DIR
+    if (dir == nullptr || *dir == '\0') dir = QV_TEST_PLUGIN_DIR;
+#endif
     std::string path = std::string(dir ? dir : "plugins") + "/" + name + ".qfp";
     // A plug-in stays loaded until the process ends, as in a cataloguer: unloading
-    // libraries that use Qt is not safe, and leak reports keep their symbols.
+    // libraries that use Qt is not safe, and leak reports keep their symbols. Each test
+    // program loads one plug-in only.
     static CDynLib* lib = new CDynLib;
     if (!lib->IsOpen() && !lib->Open(path)) {
       ADD_FAILURE() << "cannot load " << path << ": " << lib->Error();
