@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "resources/viewer/ViewerStrings.h"
 
@@ -204,6 +205,6 @@ bool CQuorvaneDoc::OnOpenDocument(const std::string& path) {
     return false;
   }
   m_pathName = path;
-  m_title = FileNameOf(path);
+  m_title = qv::Utf8ToAnsi(FileNameOf(path));
   return true;
 }

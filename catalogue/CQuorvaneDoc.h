@@ -64,7 +64,7 @@ class CQuorvaneDoc {
   // True when the catalogue was found inside a self-viewing copy.
   bool IsEmbedded() const { return m_embedded; }
   const std::string& PathName() const { return m_pathName; }
-  // The file name of the path.
+  // The file name of the path, in ANSI (file names here are UTF-8).
   const std::string& Title() const { return m_title; }
 
  private:

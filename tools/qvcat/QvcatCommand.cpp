@@ -1,0 +1,192 @@
+#include "tools/qvcat/QvcatCommand.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "catalogue/CQuorvaneDoc.h"
+#include "platform/CodePage.h"
+
+namespace qvcat {
+namespace {
+
+std::vector<const Command*>& Table() {
+  static std::vector<const Command*> table;
+  return table;
+}
+
+constexpr int kPromptTries = 3;
+
+// Reads one line from the terminal with echo off; nullopt at end of input.
+bool ReadHiddenLine(FILE* tty, std::string* line) {
+  termios saved{};
+  const int fd = fileno(tty);
+  const bool hide = tcgetattr(fd, &saved) == 0;
+  if (hide) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(fd, TCSAFLUSH, &quiet);
+  }
+  line->clear();
+  int c = 0;
+  bool any = false;
+  while ((c = std::fgetc(tty)) != EOF && c != '\n') {
+    any = true;
+    line->push_back(static_cast<char>(c));
+  }
+  if (hide) tcsetattr(fd, TCSAFLUSH, &saved);
+  std::fputc('\n', stderr);
+  return any || c == '\n';
+}
+
+// Asks on the controlling terminal; without one, or at end of input, cancels.
+bool PromptOnTerminal(const CQuorvaneDoc::PasswordValidator& validate) {
+  if (!isatty(STDIN_FILENO)) {
+    PrintError("the catalogue is protected by a password; give --password or QV_PASSWORD");
+    return false;
+  }
+  for (int i = 0; i < kPromptTries; ++i) {
+    std::fputs("Vložte heslo: ", stderr);
+    std::fflush(stderr);
+    std::string typed;
+    if (!ReadHiddenLine(stdin, &typed)) return false;
+    std::string ansi = qv::Utf8ToAnsi(typed);
+    std::fill(typed.begin(), typed.end(), '\0');
+    const bool ok = validate(ansi);
+    std::fill(ansi.begin(), ansi.end(), '\0');
+    if (ok) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string ParsedArgs::Value(const std::string& name, const std::string& fallback) const {
+  auto range = options.equal_range(name);
+  if (range.first == range.second) return fallback;
+  return std::prev(range.second)->second;
+}
+
+std::vector<std::string> ParsedArgs::Values(const std::string& name) const {
+  std::vector<std::string> values;
+  for (auto [it, end] = options.equal_range(name); it != end; ++it) values.push_back(it->second);
+  return values;
+}
+
+void CommandTable::Register(const Command* command) { Table().push_back(command); }
+
+const Command* CommandTable::Find(const std::string& name) {
+  for (const Command* c : Table())
+    if (name == c->name) return c;
+  return nullptr;
+}
+
+std::vector<const Command*> CommandTable::All() {
+  std::vector<const Command*> all = Table();
+  std::sort(all.begin(), all.end(),
+            [](const Command* a, const Command* b) { return std::strcmp(a->name, b->name) < 0; });
+  return all;
+}
+
+bool ParseCommandArgs(const Command& command, const std::vector<std::string>& args,
+                      ParsedArgs* out, std::string* error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg.size() < 2 || arg[0] != '-' || arg == "--") {
+      if (arg == "--help") out->options.emplace("--help", "");
+      else if (arg != "--") out->positionals.push_back(arg);
+      else for (++i; i < args.size(); ++i) out->positionals.push_back(args[i]);
+      continue;
+    }
+    std::string name = arg;
+    std::string value;
+    bool inlineValue = false;
+    if (size_t eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      inlineValue = true;
+    }
+    auto spec = std::find_if(command.options.begin(), command.options.end(),
+                             [&](const OptionSpec& s) { return name == s.name; });
+    if (spec == command.options.end()) {
+      *error = "unknown option " + name;
+      return false;
+    }
+    if (!spec->repeatable && out->Has(name)) {
+      *error = "option " + name + " given twice";
+      return false;
+    }
+    if (spec->takesValue && !inlineValue) {
+      if (i + 1 >= args.size()) {
+        *error = "option " + name + " needs a value";
+        return false;
+      }
+      value = args[++i];
+    } else if (!spec->takesValue && inlineValue) {
+      *error = "option " + name + " takes no value";
+      return false;
+    }
+    out->options.emplace(name, value);
+  }
+  if (out->Has("--help")) return true;
+  const int extra = static_cast<int>(out->positionals.size()) - 1;
+  if (extra < 0) {
+    *error = "no catalogue given";
+    return false;
+  }
+  if (extra < command.minArgs || extra > command.maxArgs) {
+    *error = "wrong number of arguments";
+    return false;
+  }
+  return true;
+}
+
+void PrintCommandHelp(const Command& command, FILE* out) {
+  std::fprintf(out, "Usage: qvcat [--password TEXT] [--utf8] %s\n", command.synopsis);
+  if (command.help != nullptr && *command.help != '\0') std::fprintf(out, "\n%s", command.help);
+}
+
+int UsageError(const Command& command, const std::string& error) {
+  PrintError(error);
+  std::fprintf(stderr, "Usage: qvcat [--password TEXT] [--utf8] %s\n", command.synopsis);
+  return kExitUsage;
+}
+
+bool OpenCatalogue(const GlobalOptions& global, const std::string& path, CQuorvaneDoc& doc) {
+  std::string given;
+  bool haveGiven = global.hasPassword;
+  if (haveGiven) {
+    given = global.password;
+  } else if (const char* env = std::getenv("QV_PASSWORD"); env != nullptr) {
+    given = env;
+    haveGiven = true;
+  }
+  doc.SetPasswordPrompt([&](const CQuorvaneDoc::PasswordValidator& validate) {
+    if (haveGiven) return validate(qv::Utf8ToAnsi(given));
+    return PromptOnTerminal(validate);
+  });
+  const bool ok = doc.OnOpenDocument(path);
+  std::fill(given.begin(), given.end(), '\0');
+  return ok;
+}
+
+void PrintRow(const std::vector<std::string>& ansiCells, FILE* out) {
+  size_t n = ansiCells.size();
+  while (n > 1 && ansiCells[n - 1].empty()) --n;
+  std::string line;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0) line += '\t';
+    line += qv::AnsiToUtf8(ansiCells[i]);
+  }
+  line += '\n';
+  std::fputs(line.c_str(), out);
+}
+
+void PrintError(const std::string& utf8Text) {
+  std::fprintf(stderr, "qvcat: %s\n", utf8Text.c_str());
+}
+
+}  // namespace qvcat
