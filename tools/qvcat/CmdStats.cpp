@@ -1,0 +1,62 @@
+// qvcat stats CATALOGUE [--volume N]...: the statistics in the export format.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "catalogue/CQuorvaneDoc.h"
+#include "catalogue/DocVolumeTable.h"
+#include "catalogue/Statistics.h"
+#include "platform/CodePage.h"
+#include "platform/Messages.h"
+#include "resources/viewer/ViewerStrings.h"
+#include "tools/qvcat/MimeTypeNames.h"
+#include "tools/qvcat/QvcatCommand.h"
+
+namespace qvcat {
+namespace {
+
+extern const Command kStats;
+
+int RunStats(const GlobalOptions& global, const ParsedArgs& args) {
+  CQuorvaneDoc doc;
+  if (!OpenCatalogue(global, args.positionals[0], doc)) return kExitFailure;
+  CDocVolumeTable volumes(doc);
+  std::vector<uint32_t> slots;
+  for (const std::string& v : args.Values("--volume")) {
+    char* end = nullptr;
+    unsigned long n = std::strtoul(v.c_str(), &end, 10);
+    if (v.empty() || *end != '\0' || n >= volumes.Count())
+      return UsageError(kStats, "no volume " + v);
+    slots.push_back(uint32_t(n));
+  }
+  if (!args.Has("--volume"))
+    for (uint32_t s = 0; s < volumes.Count(); ++s) slots.push_back(s);
+  CStatisticsTable table;
+  std::atomic<bool> stop{false};
+  StatsOutcome outcome = CountStatistics(volumes.Table(), slots, nullptr, stop, {}, &table);
+  if (outcome != StatsOutcome::Complete) {
+    qv::ShowMessageText(kMsgStatsFailed, qv::Str(kMsgStatsFailed));
+    return kExitFailure;
+  }
+  table.Sort(StatsColumn::Extension, true);
+  CMimeTypeNames names;
+  std::string text = StatisticsExport(StatisticsRows(table, names));
+  if (global.utf8) text = qv::AnsiToUtf8(text);
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? kExitOk : kExitFailure;
+}
+
+const Command kStats = {
+    "stats",
+    "stats CATALOGUE [--volume N]...",
+    "Counts files and bytes per extension over the volumes (all, or the slots given)\n"
+    "and writes the list as the statistics export does: the column titles, then one\n"
+    "line per extension and the \".*\" total, cells each followed by TAB, LF line ends.\n",
+    {{"--volume", true, true}},
+    0,
+    0,
+    RunStats,
+};
+QVCAT_REGISTER(kStats);
+
+}  // namespace
+}  // namespace qvcat
