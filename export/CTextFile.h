@@ -1,0 +1,34 @@
+// CTextFile: an output file written as a text-mode stream of the original platform:
+// every "\n" written becomes CR LF. Buffered; a failed write is remembered, so a
+// caller may check once at the end or after each line.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+class CTextFile {
+ public:
+  CTextFile() = default;
+  ~CTextFile() { Close(); }
+  CTextFile(const CTextFile&) = delete;
+  CTextFile& operator=(const CTextFile&) = delete;
+
+  // Creates (truncates) `path`. False when it cannot be created.
+  bool Create(const std::string& path);
+  bool IsOpen() const { return m_stream != nullptr; }
+  // Writes `text` with "\n" turned into CR LF. False when this or an earlier write
+  // failed.
+  bool Write(std::string_view text);
+  // Flushes and closes; false when anything failed. True when nothing was open.
+  bool Close();
+  bool Failed() const { return m_failed; }
+
+ private:
+  FILE* m_stream = nullptr;
+  bool m_failed = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,151 @@
+#include "export/ExportFormat.h"
+
+#include <array>
+
+#include "catalogue/CFolderNode.h"
+#include "catalogue/CFileItem.h"
+#include "catalogue/CVolumeRecord.h"
+#include "platform/CodePage.h"
+#include "platform/Format.h"
+#include "platform/Registry.h"
+#include "platform/StringTable.h"
+#include "resources/viewer/ViewerStrings.h"
+
+namespace qv {
+namespace {
+
+// The program's version number: major in the low byte, minor in the next.
+constexpr uint32_t kProgramVersion = 0x1E03;
+constexpr uint32_t kMsgUnknownSize = 449;
+
+const std::array<uint8_t, 256>& UpperTable() {
+  static const std::array<uint8_t, 256> table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = uint8_t(i);
+    const uint8_t* lower = CodePageLowerTable();
+    for (int i = 0; i < 256; ++i)
+      if (lower[i] != i) t[lower[i]] = uint8_t(i);
+    return t;
+  }();
+  return table;
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(UpperTable()[uint8_t(c)]);
+  return out;
+}
+
+std::string ReplaceCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      out += "; ";
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+uint32_t ReadViewerDword(const char* section, const char* name, uint32_t fallback) {
+  const std::string key = std::string(kViewerRoot) + "\\" + section;
+  return Registry::Instance().GetDword(Hive::CurrentUser, key, name).value_or(fallback);
+}
+
+ExportOptions LoadExportOptions() {
+  ExportOptions options;
+  options.show = ReadViewerDword("Settings", "Show", 0);
+  options.onlyBytes = ReadViewerDword("Settings", "Only Bytes", 0) != 0;
+  return options;
+}
+
+std::string EscapeMarkup(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string EscapeHtml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (char c : text) {
+    if (uint8_t(c) == 0xA9)
+      out += "&copy;";
+    else
+      out += EscapeMarkup(std::string_view(&c, 1));
+  }
+  return out;
+}
+
+std::string DisplayName(std::string_view name, bool folder, uint32_t show) {
+  switch (show) {
+    case 1: return FoldCodePageString(name);
+    case 2: return Upper(name);
+    case 3: {
+      std::string s = FoldCodePageString(name);
+      if (!s.empty()) s[0] = char(UpperTable()[uint8_t(s[0])]);
+      return s;
+    }
+    case 4: return folder ? Upper(name) : FoldCodePageString(name);
+    default: return std::string(name);
+  }
+}
+
+std::string SizeText(uint64_t size, bool bytesOnly) {
+  if (size == kUnknownSize) return Str(kMsgUnknownSize);
+  return bytesOnly ? FormatNumber(size) : FormatSize(size);
+}
+
+std::string AttributeText(uint32_t a) {
+  return Format("%c%c%c%c%c", (a & kAttrReadOnly) ? 'r' : '-', (a & kAttrArchiveBit) ? 'a' : '-',
+                (a & kAttrHidden) ? 'h' : '-', (a & kAttrSystem) ? 's' : '-',
+                (a & kAttrCompressed) ? 'c' : '-');
+}
+
+const std::string& VolumeTypeName(uint32_t type) {
+  return Str(VolumeTypeStringId(uint16_t(type)));
+}
+
+std::string CleanVolumeComment(std::string_view text) {
+  std::string out = ReplaceCrLf(text);
+  for (char& c : out)
+    if (c == '\t') c = ' ';
+  return out;
+}
+
+std::string CleanItemComment(std::string_view text, char separator) {
+  std::string out = ReplaceCrLf(text);
+  if (separator != ' ')
+    for (char& c : out)
+      if (c == separator) c = ' ';
+  return out;
+}
+
+std::string ProgramVersionText() {
+  const unsigned long major = kProgramVersion & 0xFF;
+  const unsigned long minor = (kProgramVersion >> 8) & 0xFF;
+  const int third = int((kProgramVersion >> 16) & 0xFF);
+  const unsigned long top = (kProgramVersion >> 24) & 0xFF;
+  return Format("%lu.%02lu.%c%lu", major, minor, third ? char(third) : '0', top);
+}
+
+std::string CatalogueFileName(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  return FoldCodePageString(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace qv
