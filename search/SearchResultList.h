@@ -1,0 +1,52 @@
+// The search result list as data: rows in list order, the sort of the list, and the
+// export of the list to a text file.
+//
+// Sorting (column clicks and the end of a run): column -1 does not sort; a folder row
+// comes before a file row in both directions; columns 6 and 7 hold every row equal;
+// column 0 compares names and 2 paths without regard to letter case, 1 ratings, 3 sizes,
+// 4 and 5 modification times; descending reverses the column comparison only. Rows
+// that compare equal keep their order.
+//
+// Export: the column titles each followed by TAB, LF; then per row the column texts
+// each followed by TAB, LF. ANSI bytes, no CR.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "search/SearchResultItem.h"
+
+namespace qv {
+
+using ResultRows = std::vector<std::unique_ptr<SearchResultItem>>;
+
+// Message shown when the export file cannot be created or written.
+constexpr uint32_t kMsgExportCreateError = 288;
+
+struct ResultSortState {
+  int column = -1;  // -1: no sorting
+  int previous = -1;
+  bool ascending = true;
+
+  // A click on a column header: the current column toggles the direction; another
+  // column below 6 becomes current (the direction is kept); 6 and 7 do nothing.
+  // Returns true when the list should be sorted again.
+  bool Click(int clicked);
+};
+
+// <0, 0, >0 by the column alone (no folder rule, no direction).
+int CompareResultColumn(const SearchResultItem& a, const SearchResultItem& b, int column);
+// True when `a` belongs before `b` (the rules above).
+bool ResultRowBefore(const SearchResultItem& a, const SearchResultItem& b, int column,
+                     bool ascending);
+void SortResultRows(ResultRows& rows, int column, bool ascending);
+
+// The exported bytes of `rows`.
+std::string ResultListText(const ResultRows& rows);
+// Writes the list to `path`; message 288 and false when the file cannot be created or a
+// line cannot be written (writing stops there).
+bool ExportResultList(const std::string& path, const ResultRows& rows);
+
+}  // namespace qv

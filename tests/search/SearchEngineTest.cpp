@@ -1,0 +1,306 @@
+// The search run: scopes, rows and their paths, progress and status, find in already
+// found, duplicates, categories, the worker thread with its stop flag and the lock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <future>
+#include <thread>
+
+#include "SearchFixture.h"
+#include "platform/CodePage.h"
+
+namespace qv::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class SearchEngineTest : public SearchCatalogue {
+ protected:
+  // Slot 0 "Disk1": r.txt 10 [2]; foto/ (a.jpg 1000 [4], b.JPG 1000, 2003/ (c.jpg 0));
+  //                 empty/
+  // Slot 1 "Disk2": a.jpg 20; docs/ (b.doc 1000 [1])
+  void AddSample() {
+    auto& d1 = AddVolume(Volume("Disk1"));
+    d1.AddFile(FileEntry("r.txt", 10, 2));
+    d1.BeginFolder(FolderEntry("foto"));
+    d1.AddFile(FileEntry("a.jpg", 1000, 4));
+    d1.AddFile(FileEntry("b.JPG", 1000));
+    d1.BeginFolder(FolderEntry("2003"));
+    d1.AddFile(FileEntry("c.jpg", 0));
+    d1.EndFolder();
+    d1.EndFolder();
+    d1.BeginFolder(FolderEntry("empty"));
+    d1.EndFolder();
+    auto& d2 = AddVolume(Volume("Disk2"));
+    d2.AddFile(FileEntry("a.jpg", 20));
+    d2.BeginFolder(FolderEntry("docs"));
+    d2.AddFile(FileEntry("b.doc", 1000, 1));
+    d2.EndFolder();
+  }
+};
+
+TEST_F(SearchEngineTest, WholeDatabaseListsFoldersAndFilesWithTheirPaths) {
+  AddSample();
+  Open();
+  ASSERT_TRUE(Search(AllFields()));
+  EXPECT_EQ(Names(), (Strings{"r.txt", "foto", "a.jpg", "b.JPG", "2003", "c.jpg", "empty", "a.jpg",
+                              "docs", "b.doc"}));
+  EXPECT_EQ(Paths(), (Strings{"Disk1\\", "Disk1\\foto\\", "Disk1\\foto\\", "Disk1\\foto\\",
+                              "Disk1\\foto\\2003\\", "Disk1\\foto\\2003\\", "Disk1\\empty\\",
+                              "Disk2\\", "Disk2\\docs\\", "Disk2\\docs\\"}));
+  EXPECT_EQ(m_sink.FoundCount(), 10u);
+  EXPECT_EQ(m_sink.ButtonText(), Str(kStrSearchButton));
+  EXPECT_EQ(m_sink.StatusTexts(), (Strings{Ansi("Aktuální jednotka: Disk1"),
+                                           Ansi("Aktuální jednotka: Disk2")}));
+  // Progress per folder of Disk1 (4 files in all): foto 2, 2003 3, empty 3; Disk2 (2): docs 1.
+  EXPECT_EQ(m_sink.Progress(), (std::vector<int>{50, 75, 75, 50, 0}));
+
+  SearchProfile f = AllFields();
+  f.what = "*.jpg";
+  ASSERT_TRUE(Search(f));
+  EXPECT_EQ(Names(), (Strings{"a.jpg", "b.JPG", "c.jpg", "a.jpg"}));
+}
+
+TEST_F(SearchEngineTest, SelectedVolumesOnlyAndTheirStatusOnly) {
+  for (int i = 0; i < 5; ++i) {
+    auto& v = AddVolume(Volume("Vol" + std::to_string(i)));
+    v.AddFile(FileEntry("f" + std::to_string(i), 1));
+  }
+  Open();
+  ASSERT_TRUE(Search([] {
+    SearchProfile f = AllFields();
+    f.scope = kScopeSelectedVolumes;
+    return f;
+  }(), {Identity(1), Identity(3)}));
+  EXPECT_EQ(Names(), (Strings{"f1", "f3"}));
+  EXPECT_EQ(m_sink.StatusTexts(), (Strings{Ansi("Aktuální jednotka: Vol1"),
+                                           Ansi("Aktuální jednotka: Vol3")}));
+}
+
+TEST_F(SearchEngineTest, EmptyCatalogueLeavesTheListAlone) {
+  Open();
+  m_sink.OnRow(std::make_unique<SearchResultItem>());
+  m_sink.OnFoundCount(1);
+  ASSERT_TRUE(Search(AllFields()));
+  EXPECT_EQ(m_sink.Size(), 1u);
+  EXPECT_EQ(m_sink.FoundCount(), 1u);
+  EXPECT_EQ(m_sink.RunsEnded(), 1);
+  EXPECT_EQ(m_sink.ButtonText(), Str(kStrSearchButton));
+}
+
+TEST_F(SearchEngineTest, FindInAlreadyFoundRemovesFailingRowsAndKeepsTheOrder) {
+  AddSample();
+  Open();
+  SearchProfile f = AllFields();
+  f.what = "*.*";
+  ResultSortState sort;
+  sort.column = kResSize;
+  m_sink.SetSort(sort);
+  ASSERT_TRUE(Search(f));
+  const Strings before = Names(), sizes = m_sink.ColumnTexts(kResSize);
+  f.findInFound = 1;
+  f.sizeTest = 1, f.sizeOp = kOpLess, f.size = 1000;
+  m_sink.SetSort(ResultSortState());
+  ASSERT_TRUE(Search(f));
+  Strings expected;
+  for (size_t i = 0; i < before.size(); ++i)
+    if (sizes[i] != "1000 B") expected.push_back(before[i]);
+  ASSERT_EQ(expected.size(), 7u);
+  EXPECT_EQ(Names(), expected);
+  EXPECT_EQ(m_sink.FoundCount(), 7u);
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), "a.jpg"), 1);  // the 20-byte one
+}
+
+TEST_F(SearchEngineTest, DuplicatesAreGroupedBySizeOrName) {
+  auto& v = AddVolume(Volume("V"));
+  v.AddFile(FileEntry("a.txt", 1000));
+  v.AddFile(FileEntry("b.doc", 1000));
+  v.AddFile(FileEntry("A.TXT", 10));
+  v.AddFile(FileEntry("lonely.bin", 77));
+  v.BeginFolder(FolderEntry("sub"));
+  v.AddFile(FileEntry("a.txt", 20));
+  v.EndFolder();
+  Open();
+  SearchProfile f = AllFields();
+  f.duplicates = kDuplicatesOnly | kDuplicatesSameSize;
+  ASSERT_TRUE(Search(f));
+  EXPECT_EQ(Names(), (Strings{"a.txt", "b.doc"}));
+  EXPECT_EQ(m_sink.FoundCount(), 2u);
+
+  f.duplicates = kDuplicatesOnly | kDuplicatesSameName;
+  ASSERT_TRUE(Search(f));
+  EXPECT_EQ(Names(), (Strings{"A.TXT", "a.txt", "a.txt"}));  // sorted by name, then size
+  EXPECT_EQ(m_sink.ColumnTexts(kResSize), (Strings{"10 B", "20 B", "1000 B"}));
+
+  f.duplicates = kDuplicatesOnly | kDuplicatesSameName | kDuplicatesSameSize;
+  ResultSortState sort;
+  sort.column = kResName;
+  m_sink.SetSort(sort);
+  ASSERT_TRUE(Search(f));
+  EXPECT_TRUE(Names().empty());
+  EXPECT_EQ(m_sink.FoundCount(), 0u);
+  EXPECT_EQ(m_sink.Sort().column, -1);
+}
+
+TEST_F(SearchEngineTest, CategoryScopesFindTheReferencedEntries) {
+  auto& v = AddVolume(Volume("Hudba"));
+  v.BeginFolder(FolderEntry("mp3"));
+  const uint32_t song = v.AddFile(FileEntry("song.mp3", 300, 3));
+  v.AddFile(FileEntry("other.mp3", 1));
+  v.EndFolder();
+  const uint32_t folder = v.BeginFolder(FolderEntry("video"));
+  v.EndFolder();
+  SetCategories({CategoryFolderSpec(Ansi("Oblíbené"), {FileRefSpec(0, song, "\\mp3"),
+                                                  CategoryFolderSpec("Sub", {FolderRefSpec(0, folder, "")})}),
+                 CategoryFolderSpec("Disky", {VolumeRefSpec(0)})});
+  Open();
+  const std::vector<CTreeNode*> top = m_categories.TopLevel();
+  ASSERT_EQ(top.size(), 2u);
+  SearchProfile f = AllFields();
+  f.scope = kScopeAllCategories;
+  ASSERT_TRUE(Search(f, {}, top));
+  EXPECT_EQ(Names(), (Strings{"song.mp3", "video", "Hudba"}));
+  EXPECT_EQ(Paths(), (Strings{"Hudba\\mp3", "Hudba\\", "Hudba\\"}));
+  EXPECT_EQ(m_sink.ColumnTexts(kResRating), (Strings{"[3]", "", ""}));
+  EXPECT_TRUE(m_sink.StatusTexts().empty());
+  ResultRows rows = m_sink.TakeRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_NE(rows[0]->category, nullptr);
+  EXPECT_TRUE(rows[2]->IsVolumeReference());
+
+  f.scope = kScopeSelectedCategory;
+  f.what = "*.mp3";
+  ASSERT_TRUE(Search(f, {}, {top[0]}));
+  EXPECT_EQ(Names(), (Strings{"song.mp3"}));
+}
+
+TEST_F(SearchEngineTest, RowsShowTheLetterCaseAndTheFirstCommentLine) {
+  auto& v = AddVolume(Volume("V", {"", Ansi("první\r\ndruhá")}));
+  v.AddFile(WithDescription(FileEntry("Read.Me", 10), "Line one\r\nLine two"));
+  v.BeginFolder(FolderEntry("Docs", 0, 1));
+  v.EndFolder();
+  Open();
+  SearchCriteria criteria;
+  ASSERT_TRUE(BuildSearchCriteria(AllFields(), &criteria));
+  SearchRequest request;
+  request.table = Table();
+  request.lock = &m_lock;
+  request.stop = &m_stop;
+  request.criteria = &criteria;
+  request.sink = &m_sink;
+  request.show = 4;
+  ASSERT_EQ(RunSearch(request), 0);
+  EXPECT_EQ(Names(), (Strings{"read.me", "DOCS"}));
+  EXPECT_EQ(m_sink.ColumnTexts(kResComment), (Strings{"Line one", Ansi("první")}));
+  EXPECT_EQ(m_sink.ColumnTexts(kResSize), (Strings{"10 B", Str(141)}));
+}
+
+// A sink that checks, from another thread, that the lock is free at every call, and
+// asks the worker to stop at the second row.
+class CheckingSink : public CSearchResultsSink {
+ public:
+  CheckingSink(std::mutex& lock, CSearchWorker& worker) : m_lock(lock), m_worker(worker) {}
+  // Holds the run at its start until the test lets it go.
+  void OnRunStarted() override {
+    m_go.get_future().wait();
+    CSearchResultsSink::OnRunStarted();
+  }
+  void Go() { m_go.set_value(); }
+  void OnRow(std::unique_ptr<SearchResultItem> row) override {
+    Check();
+    CSearchResultsSink::OnRow(std::move(row));
+    if (Size() == 2) m_worker.RequestStop();
+  }
+  void OnFoundCount(uint32_t count) override {
+    Check();
+    CSearchResultsSink::OnFoundCount(count);
+  }
+  void OnProgress(int percent) override {
+    Check();
+    CSearchResultsSink::OnProgress(percent);
+  }
+  void OnRunEnded(bool duplicates) override {
+    Check();
+    CSearchResultsSink::OnRunEnded(duplicates);
+  }
+  int held = 0;
+  int calls = 0;
+
+ private:
+  void Check() {
+    ++calls;
+    std::thread probe([this] {
+      if (m_lock.try_lock()) m_lock.unlock();
+      else ++held;
+    });
+    probe.join();
+  }
+  std::mutex& m_lock;
+  CSearchWorker& m_worker;
+  std::promise<void> m_go;
+};
+
+TEST_F(SearchEngineTest, WorkerStopsOnRequestAndNeverCallsTheSinkWithTheLockHeld) {
+  auto& v = AddVolume(Volume("V"));
+  for (int i = 0; i < 50; ++i) v.AddFile(FileEntry("f" + std::to_string(i), 1));
+  Open();
+  SearchCriteria criteria;
+  ASSERT_TRUE(BuildSearchCriteria(AllFields(), &criteria));
+  CSearchWorker worker;
+  CheckingSink sink(m_lock, worker);
+  SearchRequest request;
+  request.table = Table();
+  request.lock = &m_lock;
+  request.criteria = &criteria;
+  request.sink = &sink;
+  ASSERT_TRUE(worker.Start(request));
+  EXPECT_TRUE(worker.IsRunning());
+  EXPECT_FALSE(worker.Start(request));  // one run at a time
+  sink.Go();
+  worker.Join();
+  EXPECT_FALSE(worker.IsRunning());
+  EXPECT_EQ(sink.Size(), 2u);  // the rows found before the stop stay
+  EXPECT_EQ(sink.ButtonText(), Str(kStrSearchButton));
+  EXPECT_EQ(sink.Progress().back(), 0);
+  EXPECT_FALSE(worker.StopFlag());
+  EXPECT_GT(sink.calls, 4);
+  EXPECT_EQ(sink.held, 0);
+  // A new run after the stop searches everything again.
+  CSearchResultsSink plain;
+  request.sink = &plain;
+  ASSERT_TRUE(worker.Start(request));
+  worker.Join();
+  EXPECT_EQ(plain.Size(), 50u);
+}
+
+TEST_F(SearchEngineTest, TheDialogThreadCanReadBetweenTwoItems) {
+  auto& v = AddVolume(Volume("V"));
+  for (int i = 0; i < 200; ++i) v.AddFile(FileEntry("f" + std::to_string(i), uint64_t(i)));
+  Open();
+  SearchCriteria criteria;
+  ASSERT_TRUE(BuildSearchCriteria(AllFields(), &criteria));
+  CSearchWorker worker;
+  SearchRequest request;
+  request.table = Table();
+  request.lock = &m_lock;
+  request.criteria = &criteria;
+  request.sink = &m_sink;
+  ASSERT_TRUE(worker.Start(request));
+  // What "Ukázat soubor" does meanwhile: take the lock, read a record, restore the position.
+  int reads = 0;
+  while (worker.IsRunning() || reads == 0) {
+    std::lock_guard guard(m_lock);
+    CCatalogueFile& file = *m_doc.File();
+    const int64_t saved = file.Tell();
+    CVolumeRecord record;
+    ASSERT_TRUE(ReadVolume(Table(), 0, record));
+    ASSERT_TRUE(file.Seek(saved, 1));
+    ++reads;
+  }
+  worker.Join();
+  EXPECT_EQ(m_sink.Size(), 200u);
+  EXPECT_EQ(m_sink.ColumnTexts(kResName)[199], "f199");
+}
+
+}  // namespace
+}  // namespace qv::test
