@@ -151,6 +151,8 @@ TEST(Contents, SaveContentsAndThumbnail) {
 TEST(Contents, ShownContentsStayInsideTheTemporaryFolder) {
   ContentsCatalogue c;
   qvtest::ScopedFolder tmp;
+  const char* old = std::getenv("TMPDIR");
+  std::string saved = old ? old : "";
   setenv("TMPDIR", tmp.Path().c_str(), 1);
   qv::RemoveTempFolder();
   std::string folder = qv::GetTempFolder();
@@ -167,7 +169,8 @@ TEST(Contents, ShownContentsStayInsideTheTemporaryFolder) {
   EXPECT_EQ(ShowContents(c.opened.File(), c.items["photo.jpeg"], nullptr, false),
             ShowResult::NoContents);
   qv::RemoveTempFolder();
-  unsetenv("TMPDIR");
+  if (old) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 }  // namespace
