@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "catalogue/FileEntryStream.h"
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
 #include "resources/viewer/ViewerStrings.h"
@@ -136,12 +137,10 @@ bool ListFolderRows(const CFolderNode& folder, const ListOptions& options, FileR
 // The folder's file entries; reports what ended the listing early.
 bool ListFileRows(CCatalogueFile& file, const CVolumeRecord& volume, const CFolderNode& folder,
                   const ListOptions& options, FileRows& rows, ListTotals& totals) {
-  int64_t pos = int64_t(volume.m_fileArea) + folder.m_fileListOffset;
+  const int64_t pos = int64_t(volume.m_fileArea) + folder.m_fileListOffset;
   if (folder.m_fileCount == 0) return true;
-  if (!file.Seek(pos, 1)) {
-    Report(113);
-    return false;
-  }
+  CFileEntryStream entries(file);
+  entries.SetPosition(pos);
   const int64_t remaining = file.Size() - pos;
   const uint64_t fit = remaining > 0 ? uint64_t(remaining) / kFileEntryMinSize : 0;
   rows.reserve(rows.size() + size_t(std::min<uint64_t>(folder.m_fileCount, fit)));
@@ -151,19 +150,13 @@ bool ListFileRows(CCatalogueFile& file, const CVolumeRecord& volume, const CFold
       Report(116);
       return false;
     }
-    const int64_t end = ReadFileEntryAt(file, *row, pos);
-    if (end < 0) {
+    if (!entries.Next(*row)) {
       Report(113);
       return false;
     }
     if (row->m_descriptionLength != 0 && options.examineDescription)
       options.examineDescription(*row);
-    const int64_t skip = int64_t(row->m_contentsLength) + row->m_descriptionLength;
-    if (skip != 0 && !file.Seek(skip, 0)) {
-      Report(113);
-      return false;
-    }
-    pos = end + skip;
+    entries.Skip(uint64_t(row->m_contentsLength) + row->m_descriptionLength);
     if (options.hideTrash && row->m_rating == kTrashRating) continue;
     totals.totalSize += row->m_size;
     ++totals.fileCount;

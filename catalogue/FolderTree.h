@@ -45,9 +45,8 @@ struct ListOptions {
   bool showFolders = true;
   bool showArchives = true;
   bool hideTrash = false;
-  // Called for each listed file entry that has a description block, before the
-  // blocks are skipped (the list measures thumbnails here). It must leave the file
-  // position as it found it.
+  // Called for each listed file entry that has a description block (the list
+  // measures thumbnails here). It may read anywhere in the catalogue.
   std::function<void(CFileItem&)> examineDescription;
 };
 

@@ -99,6 +99,7 @@ constexpr size_t kVolumeOffRecordLength = 436;
 constexpr size_t kVolumeOffFlags = 444;
 constexpr size_t kFolderEntryFixedSize = 28;  // after the name
 constexpr size_t kFileEntryMinSize = 1 + 2 + 2 + 2 + 8 + 1 + 4;
+constexpr size_t kFileEntryMaxTail = 2 + 2 + 8 + 8 + 4 + 4;  // after the name
 
 // What the record readers need from an open catalogue: the file, the volume
 // position table and the volume records that a tree view keeps (FindVolumeNode).
@@ -129,6 +130,13 @@ bool ReadFileEntry(CCatalogueFile& file, CFileItem& item);
 // The same at a known position `pos` (the current one); returns the position after
 // the entry, or -1 on a short read.
 int64_t ReadFileEntryAt(CCatalogueFile& file, CFileItem& item, int64_t pos);
+
+// Pieces of the file entry reader for readers that parse entries from memory: the
+// bytes after the name for a format byte, their decoding, and the positions of an
+// entry at `pos` that ends at `end`.
+size_t FileEntryTailSize(uint8_t format);
+void DecodeFileEntryTail(const uint8_t* tail, uint8_t format, CFileItem& item);
+void SetFileEntryPositions(CFileItem& item, int64_t pos, uint16_t nameLength, int64_t end);
 
 // At the tree start: reads the 4-byte present value and, when it is nonzero, the
 // root folder entry into `node` (otherwise `node` stays an empty folder with no

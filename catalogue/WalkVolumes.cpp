@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "catalogue/FileEntryStream.h"
 #include "catalogue/FolderTree.h"
 
 namespace {
@@ -15,7 +16,7 @@ class CVolumeWalk {
  public:
   CVolumeWalk(CCatalogueFile& file, CVolumeRecord& volume, uint32_t slot,
               const WalkCallback& callback, std::string& path)
-      : m_file(file), m_volume(volume), m_slot(slot), m_callback(callback), m_path(path) {
+      : m_entries(file), m_volume(volume), m_slot(slot), m_callback(callback), m_path(path) {
     // Entries do not overlap in a sound catalogue, so a volume cannot hold more
     // entries than the file has room for; more means folders share their lists.
     const int64_t size = file.Size();
@@ -34,7 +35,7 @@ class CVolumeWalk {
   VolumeEnd Leave();
   VolumeEnd Files(CFolderNode* node);
 
-  CCatalogueFile& m_file;
+  CFileEntryStream m_entries;
   CVolumeRecord& m_volume;
   const uint32_t m_slot;
   const WalkCallback& m_callback;
@@ -58,18 +59,14 @@ VolumeEnd CVolumeWalk::Enter(CFolderNode* node) {
 
 VolumeEnd CVolumeWalk::Files(CFolderNode* node) {
   if (node->m_fileCount == 0) return VolumeEnd::Done;
-  int64_t pos = int64_t(m_volume.m_fileArea) + node->m_fileListOffset;
-  if (!m_file.Seek(pos, 1)) return VolumeEnd::Incomplete;
+  m_entries.SetPosition(int64_t(m_volume.m_fileArea) + node->m_fileListOffset);
   CFolderNode* folder = node == m_root ? nullptr : node;
   for (uint32_t i = 0; i < node->m_fileCount; ++i) {
     if (m_budget-- == 0) return VolumeEnd::Incomplete;
-    const int64_t end = ReadFileEntryAt(m_file, m_item, pos);
-    if (end < 0) return VolumeEnd::Incomplete;
+    if (!m_entries.Next(m_item)) return VolumeEnd::Incomplete;
     WalkStep step{&m_item, folder, &m_volume, m_slot, &m_path, 0};
     if (VolumeEnd result = Call(step); result != VolumeEnd::Done) return result;
-    const int64_t skip = int64_t(m_item.m_contentsLength) + m_item.m_descriptionLength;
-    if (skip != 0 && !m_file.Seek(skip, 0)) return VolumeEnd::Incomplete;
-    pos = end + skip;
+    m_entries.Skip(uint64_t(m_item.m_contentsLength) + m_item.m_descriptionLength);
   }
   return VolumeEnd::Done;
 }

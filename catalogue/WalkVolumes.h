@@ -13,8 +13,9 @@
 // next slot either way. Nothing is hidden (ratings do not matter here).
 //
 // The folders of one volume are held in the folder store during its walk; file
-// entries are read one at a time, so memory does not grow with the number of files.
-// The file position is restored at the end.
+// entries are read one at a time through a buffer of the walk's own, so memory does
+// not grow with the number of files, and a callback may read anywhere in the
+// catalogue. The file position is restored at the end.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,41 @@
+#include "catalogue/FileEntryStream.h"
+
+#include <algorithm>
+#include <new>
+
+#include "catalogue/LeBytes.h"
+#include "catalogue/VolumeReader.h"
+
+CFileEntryStream::CFileEntryStream(CCatalogueFile& file)
+    : m_file(file), m_buffer(new (std::nothrow) uint8_t[kCapacity]), m_fileSize(file.Size()) {}
+
+bool CFileEntryStream::Ensure(size_t n) {
+  if (m_pos >= m_bufferStart && m_pos - m_bufferStart <= int64_t(m_bufferLength) &&
+      m_bufferLength - size_t(m_pos - m_bufferStart) >= n)
+    return true;
+  if (!m_buffer || m_pos < 0 || m_pos > m_fileSize || n > kCapacity) return false;
+  const size_t length = size_t(std::min<int64_t>(m_fileSize - m_pos, int64_t(kCapacity)));
+  m_bufferLength = 0;
+  if (length < n || !m_file.Seek(m_pos, 1) || !m_file.Read(m_buffer.get(), 1, length))
+    return false;
+  m_bufferStart = m_pos;
+  m_bufferLength = length;
+  return true;
+}
+
+bool CFileEntryStream::Next(CFileItem& item) {
+  if (!Ensure(3)) return false;
+  const uint8_t* p = m_buffer.get() + (m_pos - m_bufferStart);
+  const uint8_t format = p[0];
+  const uint16_t nameLength = qv::LoadLe16(p + 1);
+  const size_t tailSize = FileEntryTailSize(format);
+  const size_t total = 3 + size_t(nameLength) + tailSize;
+  if (!Ensure(total)) return false;
+  p = m_buffer.get() + (m_pos - m_bufferStart);
+  item.m_name.assign(reinterpret_cast<const char*>(p + 3), nameLength);
+  DecodeFileEntryTail(p + 3 + nameLength, format, item);
+  const int64_t start = m_pos;
+  m_pos += int64_t(total);
+  SetFileEntryPositions(item, start, nameLength, m_pos);
+  return true;
+}

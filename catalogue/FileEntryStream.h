@@ -1,0 +1,37 @@
+// CFileEntryStream: reads runs of file entries through a buffer of its own, for the
+// volume walk and the folder listing. It keeps its own position and seeks the file
+// itself whenever it refills, so a callback between two entries may read elsewhere
+// in the catalogue (and leave the position wherever it likes).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "catalogue/CCatalogueFile.h"
+#include "catalogue/CFileItem.h"
+
+class CFileEntryStream {
+ public:
+  explicit CFileEntryStream(CCatalogueFile& file);
+
+  // Moves to catalogue position `pos` (nothing is read yet).
+  void SetPosition(int64_t pos) { m_pos = pos; }
+  int64_t Position() const { return m_pos; }
+  // Reads the entry at the position into `item` and moves past it (not past its
+  // blocks). False on a short read.
+  bool Next(CFileItem& item);
+  // Moves forward past `bytes` (the entry's contents and description blocks).
+  void Skip(uint64_t bytes) { m_pos += int64_t(bytes); }
+
+ private:
+  // Makes [m_pos, m_pos + n) available in the buffer; false when the file ends first.
+  bool Ensure(size_t n);
+
+  static constexpr size_t kCapacity = 128 * 1024;  // holds the longest possible entry
+  CCatalogueFile& m_file;
+  std::unique_ptr<uint8_t[]> m_buffer;
+  int64_t m_fileSize = 0;
+  int64_t m_bufferStart = 0;  // catalogue position of m_buffer[0]
+  size_t m_bufferLength = 0;
+  int64_t m_pos = 0;
+};
