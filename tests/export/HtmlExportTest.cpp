@@ -1,0 +1,220 @@
+// The HTML format: page and thumbnail names, links, icons, columns, category exports,
+// the subfolder rule; and Chromium loading the pages with every link and image.
+#include <set>
+
+#include "ExportFixture.h"
+#include "platform/StringTable.h"
+#include "export/CHtmlWriter.h"
+#include "export/HtmlIcons.h"
+
+namespace exporttest {
+namespace {
+
+using qv::CHtmlWriter;
+
+class HtmlExportTest : public ExportTest {
+ protected:
+  qv::ExportResult Export(uint32_t what, const std::string& out = "o.htm") {
+    qv::CHtmlWriter writer;
+    qv::ExportRequest request = Request(what, qv::kFormatHtml, out);
+    request.writer = &writer;
+    return qv::RunSpecialExport(request);
+  }
+  std::string Page(uint32_t number, bool thumbnails = false) {
+    return ReadFile(Path("o/") + (thumbnails ? CHtmlWriter::ThumbnailsPageName(number)
+                                             : CHtmlWriter::DetailsPageName(number)));
+  }
+  uint32_t V0() { return VolumeAt(0).m_fileArea; }
+};
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(HtmlExportTest, PageNamesFollowVolumeAndEntryPositions) {
+  EXPECT_EQ(CHtmlWriter::DetailsPageName(0x1A000 + 0x2F0), "0001A2F0.htm");
+  EXPECT_EQ(CHtmlWriter::ThumbnailsPageName(0x1A000 + 0x2F0), "0001A2F0t.htm");
+  OpenSample();
+  const qv::ExportResult r = Export(qv::kWhatWholeDatabase);
+  EXPECT_TRUE(r.started);
+  EXPECT_FALSE(r.failed);
+  const uint32_t v0 = V0(), foto = v0 + m_offsets.foto;
+  for (uint32_t page : {v0, foto, VolumeAt(1).m_fileArea, VolumeAt(2).m_fileArea}) {
+    EXPECT_TRUE(Exists(Path("o/") + CHtmlWriter::DetailsPageName(page))) << page;
+    EXPECT_TRUE(Exists(Path("o/") + CHtmlWriter::ThumbnailsPageName(page))) << page;
+  }
+  // The thumbnail: the JPEG bytes of a.jpg's description block, named by the entry's
+  // catalogue position.
+  const std::string jpg = qv::Format("%08X.jpg", v0 + m_offsets.aJpg);
+  EXPECT_EQ(ReadFile(Path("o/") + jpg), m_jpeg);
+  for (const qv::HtmlIcon& icon : qv::HtmlIcons())
+    EXPECT_EQ(ReadFile(Path("o/") + icon.fileName).size(), icon.size) << icon.fileName;
+  EXPECT_EQ(qv::HtmlIcons().size(), 15u);
+
+  const std::string main = ReadFile(Path("o.htm"));
+  EXPECT_TRUE(Has(main, "<A HREF=\"o/" + CHtmlWriter::DetailsPageName(v0) + "\">Disk1</A>"));
+  EXPECT_TRUE(Has(main, ">CD&amp;Music</A>"));
+  EXPECT_TRUE(Has(main, "<IMG ALIGN=\"MIDDLE\" BORDER=\"0\" SRC=\"o/qvd.png\">&nbsp;&nbsp;sample.qvd<BR><BR>\r\n"));
+  // Volumes sorted by name; six columns on the main page.
+  EXPECT_LT(main.find("CD&amp;Music"), main.find("Disk1"));
+  EXPECT_EQ(Count(main, "<TH "), 6u);
+
+  // ".." of a volume's page leads to the main page, of a folder's page to its parent.
+  EXPECT_TRUE(Has(Page(v0), "<A HREF=\"../o.htm\">..</A>"));
+  const std::string fotoPage = Page(foto);
+  EXPECT_TRUE(Has(fotoPage, "<A HREF=\"" + CHtmlWriter::DetailsPageName(v0) + "\">..</A>"));
+  EXPECT_TRUE(Has(fotoPage, "<TITLE>Disk1/foto/</TITLE>"));
+  EXPECT_TRUE(Has(fotoPage, "<A HREF=\"" + jpg + "\">a.jpg</A>"));
+  EXPECT_TRUE(Has(fotoPage, "&nbsp;&nbsp;b&amp;c.txt</FONT></TD>"));  // no thumbnail: no link
+  EXPECT_TRUE(Has(Page(v0), "<TD><FONT SIZE=\"1\">fold;er; c</FONT></TD>"));  // foto's comment
+  // Folders before files, then by name.
+  EXPECT_LT(fotoPage.find(">2003</A>"), fotoPage.find(">a.jpg</A>"));
+  const std::string thumbs = Page(foto, true);
+  EXPECT_TRUE(Has(thumbs, "<TR><TD><IMG SRC=\"" + jpg + "\"><BR><FONT SIZE=\"1\">"));
+  EXPECT_EQ(Count(thumbs, "<IMG SRC="), 1u);
+  EXPECT_TRUE(Has(thumbs, "<A HREF=\"" + CHtmlWriter::DetailsPageName(foto) + "\">Zobrazit detaily</A><BR><BR>\r\n<HR>\r\n"));
+}
+
+TEST_F(HtmlExportTest, ExportingTwiceToOneNameFailsOnTheSubfolder) {
+  OpenSample();
+  EXPECT_TRUE(Export(qv::kWhatWholeDatabase).started);
+  m_messages.Clear();
+  EXPECT_FALSE(Export(qv::kWhatWholeDatabase).started);
+  EXPECT_EQ(m_messages.Ids(), (std::vector<uint32_t>{qv::kMsgFolderCreateError, qv::kMsgExportBeginFailed}));
+  EXPECT_TRUE(Has(m_messages.Shown().front().text, Path("o/")));
+  // A name without an extension would give the subfolder the page's own name.
+  EXPECT_FALSE(Export(qv::kWhatWholeDatabase, "plain").started);
+  EXPECT_FALSE(Exists(Path("plain")));
+}
+
+TEST_F(HtmlExportTest, WithoutIconsNoPngAndLinkableNamesInBrackets) {
+  OpenSample();
+  SetDword(qv::kHtmlExporterSection, "Icons", 0);
+  SetDword(qv::kHtmlExporterSection, "Thumbnails", 0);
+  ASSERT_TRUE(Export(qv::kWhatWholeDatabase).started);
+  for (const auto& entry : std::filesystem::directory_iterator(Path("o"))) {
+    EXPECT_NE(entry.path().extension(), ".png") << entry.path();
+    EXPECT_NE(entry.path().extension(), ".jpg") << entry.path();
+  }
+  const std::string fotoPage = Page(V0() + m_offsets.foto);
+  EXPECT_TRUE(Has(fotoPage, ">[..]</A>"));
+  EXPECT_TRUE(Has(fotoPage, ">[2003]</A>"));
+  EXPECT_TRUE(Has(fotoPage, "<TD><FONT SIZE=\"1\">a.jpg</FONT></TD>"));
+  // Neither thumbnails nor icons: no link to the thumbnails page.
+  EXPECT_FALSE(Has(fotoPage, "Zobrazit pouze"));
+}
+
+TEST_F(HtmlExportTest, ColumnsChooseTheDetailsTableButNotTheMainPage) {
+  OpenSample();
+  SetDword(qv::kHtmlExporterSection, "Columns", 0x21);
+  SetDword(qv::kHtmlExporterSection, "Font Size", uint32_t(-2));
+  ASSERT_TRUE(Export(qv::kWhatWholeDatabase).started);
+  const std::string page = Page(V0() + m_offsets.foto);
+  EXPECT_EQ(Count(page, "<TH "), 2u);
+  EXPECT_TRUE(Has(page, "<TH WIDTH=\"25%\" ALIGN=\"LEFT\"><FONT SIZE=\"-2\" COLOR=\"WHITE\"><B>"));
+  EXPECT_TRUE(Has(page, "&nbsp;&nbsp;b&amp;c.txt</FONT></TD>\r\n<TD><FONT SIZE=\"-2\">a;b; c</FONT></TD>\r\n</TR>"));
+  EXPECT_EQ(Count(ReadFile(Path("o.htm")), "<TH "), 6u);
+}
+
+TEST_F(HtmlExportTest, CategoryExportLinksCategoryFoldersOnly) {
+  OpenSample();
+  ASSERT_TRUE(Export(qv::kWhatAllCategories).started);
+  const std::string main = ReadFile(Path("o.htm"));
+  // The pseudo-volume has only its name cell.
+  EXPECT_TRUE(Has(main, "<A HREF=\"o/00000000.htm\">Kategorie</A></FONT></TD>\r\n</TR>\r\n"));
+  const std::string root = Page(0);
+  EXPECT_TRUE(Has(root, ">Hudba</A>"));
+  const std::string hudba = Page(1);  // the first category folder of the export
+  EXPECT_TRUE(Has(hudba, "<TITLE>Kategorie/Hudba/</TITLE>"));
+  EXPECT_TRUE(Has(hudba, "<A HREF=\"00000002.htm\">"));  // Rock
+  EXPECT_TRUE(Has(hudba, "SRC=\"folder.png\">&nbsp;&nbsp;Disk1\\foto</FONT></TD>"));  // no link
+  EXPECT_TRUE(Has(hudba, "SRC=\"cdrom.png\">&nbsp;&nbsp;CD&amp;Music</FONT></TD>"));
+  EXPECT_TRUE(Has(hudba, "<A HREF=\"" + qv::Format("%08X.jpg", V0() + m_offsets.aJpg) + "\">"));
+  EXPECT_TRUE(Exists(Path("o/") + CHtmlWriter::DetailsPageName(3)));  // Prázdná
+}
+
+TEST_F(HtmlExportTest, AmpersandInTheCatalogueNameIsEscapedInTitles) {
+  auto w = std::make_shared<qv::CVolumeWriter>(Volume("V", kVolumeRamDisk));
+  w->AddFile(File("R&D.txt", 1));
+  qv::CCatalogueWriter catalogue;
+  catalogue.AddVolume([w](uint32_t start) { return w->Build(start); });
+  Open(catalogue.Build().value(), "A&B.qvd");
+  ASSERT_TRUE(Export(qv::kWhatWholeDatabase).started);
+  const std::string main = ReadFile(Path("o.htm"));
+  EXPECT_TRUE(Has(main, "<TITLE>a&amp;b.qvd</TITLE>"));
+  EXPECT_TRUE(Has(main, "&nbsp;&nbsp;a&amp;b.qvd<BR><BR>"));
+  const std::string page = Page(VolumeAt(0).m_fileArea);
+  EXPECT_TRUE(Has(page, "<A HREF=\"../o.htm\">a&amp;b.qvd</A><BR>"));
+  EXPECT_TRUE(Has(page, "R&amp;D.txt"));
+  EXPECT_TRUE(Has(page, "SRC=\"ram.png\""));
+}
+
+// Chromium loads a page inside a checking frame (file access between files allowed)
+// and reports every image's decoded width and every relative link's load.
+std::string CheckInChromium(const std::string& dir, const std::string& page) {
+  const std::string check = dir + "/check-" + std::to_string(std::hash<std::string>()(page)) + ".html";
+  std::ofstream(check)
+      << "<html><body><pre id=\"out\">PENDING</pre><iframe id=\"f\" src=\"" << page << "\"></iframe>\n"
+      << "<script>\n"
+         "function load(url){return new Promise(function(ok){var x=new XMLHttpRequest();\n"
+         " x.onload=function(){ok(x.responseText.length>0)};x.onerror=function(){ok(false)};\n"
+         " try{x.open('GET',url);x.send()}catch(e){ok(false)}})}\n"
+         "document.getElementById('f').onload=async function(){\n"
+         " var d=this.contentDocument,lines=[];\n"
+         " for(var i of Array.from(d.images)){\n"
+         "  if(!i.complete)await new Promise(function(r){i.onload=i.onerror=r});\n"
+         "  lines.push((i.naturalWidth>0?'IMG-OK ':'IMG-BROKEN ')+i.getAttribute('src'))}\n"
+         " for(var a of Array.from(d.links)){var h=a.getAttribute('href');\n"
+         "  if(/^https?:/.test(h))continue;\n"
+         "  lines.push(((await load(a.href))?'LINK-OK ':'LINK-BROKEN ')+h)}\n"
+         " document.getElementById('out').textContent='DONE\\n'+lines.join('\\n')+'\\nEND'};\n"
+         "</script></body></html>\n";
+  const std::string out = dir + "/dom.txt";
+  const std::string command =
+      "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync "
+      "--allow-file-access-from-files --virtual-time-budget=10000 --user-data-dir=" +
+      dir + "/chromium-profile --dump-dom file://" + check + " > " + out + " 2> " + dir +
+      "/chromium.log";
+  Shell(command);
+  // The report only: the text of the PRE element.
+  const std::string dom = ReadFile(out);
+  const size_t from = dom.find("<pre id=\"out\">"), to = dom.find("</pre>");
+  if (from == std::string::npos || to == std::string::npos || to < from) return dom;
+  return dom.substr(from, to - from);
+}
+
+TEST_F(HtmlExportTest, ChromiumLoadsEveryLinkAndImage) {
+  if (Shell("command -v chromium > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "*** chromium is NOT installed: the HTML pages were NOT checked in a browser "
+                    "(scripts/setup installs it) ***";
+  OpenSample();
+  ASSERT_TRUE(Export(qv::kWhatWholeDatabase).started);
+  for (const std::string page : {Path("o.htm"), Path("o/") + CHtmlWriter::DetailsPageName(V0() + m_offsets.foto),
+                                 Path("o/") + CHtmlWriter::ThumbnailsPageName(V0() + m_offsets.foto)}) {
+    SCOPED_TRACE(page);
+    const std::string dom = CheckInChromium(m_dir, page);
+    ASSERT_TRUE(Has(dom, "DONE")) << dom << ReadFile(m_dir + "/chromium.log");
+    EXPECT_TRUE(Has(dom, "END"));
+    EXPECT_FALSE(Has(dom, "BROKEN")) << dom;
+    EXPECT_GE(Count(dom, "IMG-OK"), 2u) << dom;
+    EXPECT_GE(Count(dom, "LINK-OK"), 3u) << dom;
+  }
+  // The check itself sees a missing picture and a missing link target.
+  const std::string jpg = qv::Format("%08X.jpg", V0() + m_offsets.aJpg);
+  std::filesystem::remove(Path("o/file.png"));
+  std::filesystem::remove(Path("o/") + jpg);
+  const std::string dom =
+      CheckInChromium(m_dir, Path("o/") + CHtmlWriter::DetailsPageName(V0() + m_offsets.foto));
+  EXPECT_TRUE(Has(dom, "IMG-BROKEN file.png")) << dom;
+  EXPECT_TRUE(Has(dom, "LINK-BROKEN " + jpg)) << dom;
+}
+
+}  // namespace
+}  // namespace exporttest
