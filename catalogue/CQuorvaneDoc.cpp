@@ -68,7 +68,11 @@ uint32_t CQuorvaneDoc::VolumePosition(uint32_t slot) const {
   return m_volumePositions[slot];
 }
 
-void CQuorvaneDoc::FreeTables() { m_volumePositions.reset(); }
+void CQuorvaneDoc::FreeTables() {
+  m_volumePositions.reset();
+  m_categories.Clear();
+  m_folderStore.Clear();
+}
 
 void CQuorvaneDoc::OnCloseDocument() {
   if (m_file) m_file->Close();

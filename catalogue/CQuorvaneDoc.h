@@ -13,10 +13,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "catalogue/CCatalogueFile.h"
 #include "catalogue/CatalogueHeader.h"
+#include "catalogue/Categories.h"
+#include "catalogue/FolderTree.h"
+#include "catalogue/WalkVolumes.h"
 
 class CQuorvaneDoc {
  public:
@@ -67,6 +72,36 @@ class CQuorvaneDoc {
   // The file name of the path, in ANSI (file names here are UTF-8).
   const std::string& Title() const { return m_title; }
 
+  // Volumes, folders, files and categories (CQuorvaneDocRecords.cpp); each saves and
+  // restores the file position.
+  // The file, the volume position table and the volume records a tree view keeps
+  // (valid until the document closes or LoadedVolumes() changes).
+  VolumeTable Volumes();
+  bool ReadVolume(uint32_t slot, CVolumeRecord& record);
+  // The kept volume record whose file area position equals the record's, or nullptr.
+  CVolumeRecord* FindVolumeNode(const CVolumeRecord& record);
+  // One row per volume; the sum of their total sizes.
+  uint64_t ListVolumes(VolumeRows& rows);
+  // A volume's folders for the tree view ("» %s" names, Hide Trash); see FolderTree.h.
+  CFolderNode* ReadVolumeFolders(uint32_t slot, CNodeTree& tree, bool hideTrash,
+                                 CVolumeRecord* record = nullptr);
+  ListTotals ReadFolderToList(const CVolumeRecord& volume, const CFolderNode& folder,
+                              const ListOptions& options, FileRows& rows);
+  // The volume walk over the folder store; true when incomplete (WalkVolumes.h).
+  bool WalkVolumes(uint32_t first, uint32_t last, const WalkCallback& callback, uint32_t flags);
+  // The volume records a tree view keeps for its volume items (not owned here).
+  std::vector<CVolumeRecord*>& LoadedVolumes() { return m_loadedVolumes; }
+  CCategories& Categories() { return m_categories; }
+  const CCategories& Categories() const { return m_categories; }
+  // The category walk (Categories.h); true when cut short or failed.
+  bool WalkCategories(std::span<CTreeNode* const> folders, const CategoryCallback& callback);
+  std::string CategoriesOfEntry(int64_t position) const {
+    return m_categories.CategoriesOfEntry(position);
+  }
+  std::string CategoriesOfVolume(uint32_t slot) const {
+    return m_categories.CategoriesOfVolume(slot);
+  }
+
  private:
   bool IsSelfViewingCandidate(const std::string& path) const;
   bool FindEmbeddedCatalogue();
@@ -88,4 +123,7 @@ class CQuorvaneDoc {
   std::string m_title;
   std::string m_selfPath;
   PasswordPrompt m_passwordPrompt;
+  CNodeTree m_folderStore;
+  CCategories m_categories;
+  std::vector<CVolumeRecord*> m_loadedVolumes;
 };
