@@ -40,7 +40,10 @@ CNamePattern::Outcome CNamePattern::Compile(const NamePatternSpec& spec) {
   if (m_kind == kPatternWildcards) {
     m_masks = MaskList(text, true).All();
     if (m_masks.size() < 2) m_masks.assign(1, text);
-    for (auto& mask : m_masks) mask = FoldCodePageString(mask);
+    for (auto& mask : m_masks) {
+      mask = FoldCodePageString(mask.substr(0, mask.find('\0')));
+      m_maskHasDot.push_back(mask.find('.') != std::string::npos);
+    }
     return outcome;
   }
   m_text = Fold(text);
@@ -68,19 +71,31 @@ CNamePattern::Outcome CNamePattern::CompileAndReport(const NamePatternSpec& spec
 
 bool CNamePattern::Matches(std::string_view name) {
   name = name.substr(0, name.find('\0'));
-  switch (m_kind) {
-    case kPatternWildcards: {
-      const std::string folded = FoldCodePageString(name);
-      for (const auto& mask : m_masks)
-        if (MatchWildcardsFolded(folded, mask)) return true;
-      return false;
+  // The folded name goes into a buffer kept between calls: no allocation per name.
+  const uint8_t* table = nullptr;
+  if (m_kind == kPatternWildcards || m_caseMode == CaseMode::kCodePage)
+    table = CodePageLowerTable();
+  m_scratch.assign(name);
+  bool hasDot = false;
+  if (table != nullptr) {
+    for (char& c : m_scratch) {
+      c = char(table[uint8_t(c)]);
+      hasDot = hasDot || c == '.';
     }
+  } else if (m_caseMode == CaseMode::kAscii) {
+    for (char& c : m_scratch) c = char(FoldAscii(uint8_t(c)));
+  }
+  const std::string_view folded = m_scratch;
+  switch (m_kind) {
+    case kPatternWildcards:
+      for (size_t i = 0; i < m_masks.size(); ++i)
+        if (MatchWildcardsCut(folded, m_masks[i], !hasDot && m_maskHasDot[i])) return true;
+      return false;
     case kPatternRegex:
-      return m_caseMode == CaseMode::kExact ? m_regex->Matches(name) : m_regex->Matches(Fold(name));
+      return m_regex->Matches(folded);
     default:
       break;
   }
-  const std::string folded = m_caseMode == CaseMode::kExact ? std::string(name) : Fold(name);
   return m_similar ? m_similarMatcher.Match(folded) : MatchPart(folded, m_text);
 }
 

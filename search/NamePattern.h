@@ -69,9 +69,11 @@ class CNamePattern {
   bool m_similar = false;
   std::string m_text;                // folded per m_caseMode (part, similar)
   std::vector<std::string> m_masks;  // code-page folded wildcard masks
+  std::vector<bool> m_maskHasDot;    // per mask: it holds a "."
   std::optional<RegexProgram> m_regex;
   SimilarMatcher m_similarMatcher;
   RegexError m_regexError = RegexError::kNone;
+  std::string m_scratch;  // the folded name under test
 };
 
 // The no-wildcard warning before a search: for kind 0 and a text without "?" and "*",

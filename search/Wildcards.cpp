@@ -5,12 +5,17 @@
 namespace qv {
 namespace {
 
-// The matcher walks NUL-terminated texts: a byte past the end reads as NUL.
+// The matcher walks NUL-terminated texts: a byte past the end reads as NUL. A name may
+// carry one virtual "." after its last byte (the dot appended for masks with a dot),
+// so no copy of the name is made.
 struct Cursor {
   std::string_view text;
   size_t pos = 0;
-  char At() const { return pos < text.size() ? text[pos] : '\0'; }
-  bool More() const { return pos < text.size(); }
+  size_t extra = 0;  // 1 when a "." follows the text
+  char At() const {
+    return pos < text.size() ? text[pos] : (pos < text.size() + extra ? '.' : '\0');
+  }
+  bool More() const { return pos < text.size() + extra; }
 };
 
 std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
@@ -18,12 +23,27 @@ std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0'));
 }  // namespace
 
 bool MatchWildcardsFolded(std::string_view foldedName, std::string_view foldedMask) {
-  std::string name(UpToNul(foldedName));
-  const std::string_view maskText = UpToNul(foldedMask);
-  if (name.find('.') == std::string::npos && maskText.find('.') != std::string_view::npos)
-    name += '.';
+  const std::string_view name = UpToNul(foldedName);
+  const std::string_view mask = UpToNul(foldedMask);
+  const bool addDot =
+      name.find('.') == std::string_view::npos && mask.find('.') != std::string_view::npos;
+  return MatchWildcardsCut(name, mask, addDot);
+}
 
-  Cursor n{name}, m{maskText};
+bool MatchWildcardsCut(std::string_view name, std::string_view maskText, bool appendDot) {
+  Cursor n{name, 0, appendDot ? 1u : 0u}, m{maskText};
+  // Whatever the stars take, the bytes after the last "*" must end the name: a cheap
+  // refusal of most names before the back-tracking walk.
+  if (const size_t star = maskText.rfind('*'); star != std::string_view::npos) {
+    const std::string_view tail = maskText.substr(star + 1);
+    const size_t length = name.size() + n.extra;
+    if (tail.size() > length) return false;
+    Cursor end{name, length - tail.size(), n.extra};
+    for (char c : tail) {
+      if (c != '?' && c != end.At()) return false;
+      ++end.pos;
+    }
+  }
   // Literal prefix up to the first "*".
   while (n.More() && m.At() != '*') {
     if (m.At() != n.At() && m.At() != '?') return false;

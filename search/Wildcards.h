@@ -14,6 +14,9 @@ bool MatchWildcards(std::string_view name, std::string_view mask);
 
 // The same on a name and a mask already folded (the caller folds the mask once).
 bool MatchWildcardsFolded(std::string_view foldedName, std::string_view foldedMask);
+// The same on folded texts already cut at their first NUL, the caller telling whether
+// the "." is appended to the name (the name has no "." and the mask has one).
+bool MatchWildcardsCut(std::string_view foldedName, std::string_view foldedMask, bool appendDot);
 
 // True when `text` occurs in `name` as a contiguous run of bytes; bytes are compared as
 // they are (the caller folds). An empty text occurs in every name.

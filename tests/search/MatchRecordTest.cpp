@@ -80,6 +80,40 @@ TEST_F(MatchRecordTest, NameReadingsFoldAsTheSearchDoes) {
   }
 }
 
+// Plain recursive glob with the appended-dot rule: the reference for the search's
+// wildcard test, whose early refusal by the mask's tail must never change an answer.
+bool ReferenceGlob(std::string_view name, std::string_view mask) {
+  if (mask.empty()) return name.empty();
+  if (mask[0] == '*')
+    return ReferenceGlob(name, mask.substr(1)) ||
+           (!name.empty() && ReferenceGlob(name.substr(1), mask));
+  return !name.empty() && (mask[0] == '?' || mask[0] == name[0]) &&
+         ReferenceGlob(name.substr(1), mask.substr(1));
+}
+
+TEST_F(MatchRecordTest, WildcardTestAgreesWithAPlainGlob) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string name, mask;
+    for (uint32_t i = next(7); i > 0; --i) name += "ab."[next(3)];
+    for (uint32_t i = next(6); i > 0; --i) mask += "ab.*?"[next(5)];
+    if (mask.empty() || mask.find('/') != std::string::npos) continue;
+    std::string dotted = name;
+    if (name.find('.') == std::string::npos && mask.find('.') != std::string::npos) dotted += '.';
+    SearchProfile f;
+    f.what = mask;
+    SearchCriteria c;
+    ASSERT_TRUE(BuildSearchCriteria(f, &c));
+    ASSERT_EQ(MatchRecord(Item(name), EntryKind::kFile, c, nullptr, nullptr),
+              ReferenceGlob(dotted, mask))
+        << "name '" << name << "' mask '" << mask << "'";
+  }
+}
+
 TEST_F(MatchRecordTest, EveryComparisonAndOperator) {
   struct Case {
     const char* what;

@@ -1,0 +1,214 @@
+// Whole-database searches on a catalogue of 1,000,000 files, and `grep -c` over a plain
+// text file of the same names as the reference, in the same run.
+//
+// The catalogue: 10 volumes of 100,000 files, 100 files per folder, names in the style
+// of photos, music, documents and sources. Made once per run in $TMPDIR/qvbench-search.
+//
+//   BM_Search/<reading>    RunSearch over the catalogue (walk, reads and matching)
+//   BM_Match/<reading>     the name test of MatchRecord alone over the names in memory
+//   BM_Grep/<reading>      grep -c -i over names.txt (one name per line)
+//
+// Counters: items_per_second is catalogue entries (or names) per second; "found" the
+// entries found, which must agree between the three.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "catalogue/CQuorvaneDoc.h"
+#include "catwriter/CCatalogueWriter.h"
+#include "catwriter/VolumeWriter.h"
+#include "platform/Format.h"
+#include "platform/Registry.h"
+#include "search/MatchRecord.h"
+#include "search/SearchCriteria.h"
+#include "search/SearchEngine.h"
+
+namespace {
+
+constexpr int kVolumes = 10;
+constexpr int kFilesPerVolume = 100000;
+constexpr int kFilesPerFolder = 100;
+constexpr int kFiles = kVolumes * kFilesPerVolume;
+
+struct Reading {
+  const char* label;
+  int kind;
+  bool similar;
+  const char* text;       // the search text
+  const char* grepArgs;   // what grep is given for the same names
+  const char* grepText;
+};
+
+// grep's reading of the same question. Similar words have no grep form: the reference
+// is grep's fixed-string search for the same text.
+const Reading kReadings[] = {
+    {"wildcards", qv::kPatternWildcards, false, "*.mp3", "-c -i -E", "\\.mp3$"},
+    {"part", qv::kPatternPart, false, "holiday", "-c -i -F", "holiday"},
+    {"similar", qv::kPatternPart, true, "holiday", "-c -i -F", "holiday"},
+    {"regex", qv::kPatternRegex, false, "^img_0*12.*\\.jpg$", "-c -i -E", "^img_0*12.*\\.jpg$"},
+};
+
+std::string FileName(int i) {
+  switch (i % 5) {
+    case 0: return "IMG_" + std::to_string(100000 + i).substr(1) + ".jpg";
+    case 1: return "track" + std::to_string(i % 97) + " - song " + std::to_string(i) + ".mp3";
+    case 2: return "Holiday report " + std::to_string(i) + ".docx";
+    case 3: return "src_module_" + std::to_string(i) + ".cpp";
+    default: return "holyday" + std::to_string(i) + ".txt";
+  }
+}
+
+struct Data {
+  std::string dir, catalogue, names;
+  std::vector<std::string> nameList;
+  bool ok = false;
+};
+
+const Data& Prepare() {
+  static Data data = [] {
+    Data d;
+    const char* tmp = std::getenv("TMPDIR");
+    d.dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/qvbench-search";
+    mkdir(d.dir.c_str(), 0700);
+    setenv("QV_REGISTRY_DIR", d.dir.c_str(), 1);
+    qv::Registry::ResetInstance(d.dir);
+    d.catalogue = d.dir + "/bench.qvd";
+    d.names = d.dir + "/names.txt";
+    std::ofstream names(d.names, std::ios::binary);
+    qv::CCatalogueWriter writer;
+    std::vector<std::unique_ptr<qv::CVolumeWriter>> volumes;
+    int n = 0;
+    for (int v = 0; v < kVolumes; ++v) {
+      qv::VolumeSpec spec;
+      spec.record.m_name = "Disk" + std::to_string(v);
+      spec.record.m_type = 3;
+      volumes.push_back(std::make_unique<qv::CVolumeWriter>(spec));
+      qv::CVolumeWriter& w = *volumes.back();
+      for (int f = 0; f < kFilesPerVolume / kFilesPerFolder; ++f) {
+        qv::FolderSpec folder;
+        folder.name = "folder" + std::to_string(f);
+        w.BeginFolder(folder);
+        for (int i = 0; i < kFilesPerFolder; ++i, ++n) {
+          qv::FileSpec file;
+          file.name = FileName(n);
+          file.size = uint64_t(n) * 37 % 100000;
+          file.time = qv::UnixToFileTime(1041379200LL + n);
+          w.AddFile(file);
+          names << file.name << '\n';
+          d.nameList.push_back(file.name);
+        }
+        w.EndFolder();
+      }
+      writer.AddVolume([&w](uint32_t start) { return w.Build(start); });
+    }
+    names.close();
+    d.ok = bool(names) && writer.WriteTo(d.catalogue);
+    return d;
+  }();
+  return data;
+}
+
+class CCountingSink : public qv::ISearchSink {
+ public:
+  void OnClearResults() override { rows = 0; }
+  void OnRow(std::unique_ptr<qv::SearchResultItem>) override { ++rows; }
+  size_t RowCount() override { return 0; }
+  bool GetRow(size_t, qv::SearchResultItem*) override { return false; }
+  void OnDeleteRow(size_t) override {}
+  size_t rows = 0;
+};
+
+bool Criteria(const Reading& r, qv::SearchCriteria* c) {
+  qv::SearchProfile f;
+  f.what = r.text;
+  f.kind = r.kind;
+  f.similar = r.similar;
+  f.scope = qv::kScopeWholeDatabase;
+  return qv::BuildSearchCriteria(f, c);
+}
+
+void BM_Search(benchmark::State& state) {
+  const Data& d = Prepare();
+  const Reading& r = kReadings[state.range(0)];
+  state.SetLabel(r.label);
+  CQuorvaneDoc doc;
+  qv::SearchCriteria criteria;
+  if (!d.ok || !doc.OnOpenDocument(d.catalogue) || !Criteria(r, &criteria)) {
+    state.SkipWithError("no catalogue");
+    return;
+  }
+  std::vector<uint32_t> positions;
+  for (uint32_t s = 0; s < doc.VolumeCount(); ++s) positions.push_back(doc.VolumePosition(s));
+  std::mutex lock;
+  std::atomic<bool> stop{false};
+  CCountingSink sink;
+  qv::SearchRequest request;
+  request.table = {doc.File(), positions, doc.VolumeCount(), {}};
+  request.lock = &lock;
+  request.stop = &stop;
+  request.criteria = &criteria;
+  request.sink = &sink;
+  for (auto _ : state) qv::RunSearch(request);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kFiles);
+  state.counters["found"] = double(sink.rows);
+}
+
+void BM_Match(benchmark::State& state) {
+  const Data& d = Prepare();
+  const Reading& r = kReadings[state.range(0)];
+  state.SetLabel(r.label);
+  qv::SearchCriteria criteria;
+  if (!d.ok || !Criteria(r, &criteria)) {
+    state.SkipWithError("no names");
+    return;
+  }
+  CFileItem item;
+  size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const std::string& name : d.nameList) {
+      item.m_name = name;
+      found += qv::MatchRecord(item, qv::EntryKind::kFile, criteria, nullptr, nullptr);
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kFiles);
+  state.counters["found"] = double(found);
+}
+
+// grep -c, its output read back as the count.
+long RunGrep(const Reading& r, const std::string& path) {
+  const std::string command =
+      std::string("grep ") + r.grepArgs + " '" + r.grepText + "' '" + path + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  long count = -1;
+  if (std::fscanf(pipe, "%ld", &count) != 1) count = -1;
+  pclose(pipe);
+  return count;
+}
+
+void BM_Grep(benchmark::State& state) {
+  const Data& d = Prepare();
+  const Reading& r = kReadings[state.range(0)];
+  state.SetLabel(r.label);
+  long found = -1;
+  for (auto _ : state) found = RunGrep(r, d.names);
+  if (found < 0) state.SkipWithError("grep failed");
+  state.SetItemsProcessed(int64_t(state.iterations()) * kFiles);
+  state.counters["found"] = double(found);
+}
+
+BENCHMARK(BM_Search)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Match)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Grep)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
