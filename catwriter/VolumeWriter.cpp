@@ -149,6 +149,12 @@ uint32_t CVolumeWriter::CurrentFolderRatingOffset() const {
   return static_cast<uint32_t>(open.entryFields - 18);
 }
 
+uint16_t CVolumeWriter::AddComment(const std::string& text) {
+  if (m_spec.comments.empty()) m_spec.comments.emplace_back();
+  m_spec.comments.push_back(text);
+  return static_cast<uint16_t>(m_spec.comments.size() - 1);
+}
+
 void CVolumeWriter::EndFolder() {
   if (m_open.size() <= 1) return;
   CloseFileList(m_open.back());

@@ -79,12 +79,17 @@ class CVolumeWriter {
   void EndFolder();
   // Adds a file to the current folder; returns the entry's offset in the file area.
   uint32_t AddFile(const FileSpec& file);
+  // Appends the text of the next comment slot (slot 0 is the volume's comment);
+  // returns the slot number. Give the folder this number as its comment slot.
+  uint16_t AddComment(const std::string& text);
   // Position of the current folder's slot-and-rating word relative to the tree start.
   uint32_t CurrentFolderRatingOffset() const;
 
   // The region starting at catalogue position `regionStart`; empty when files were
   // added to a folder after its subfolders (its file list would not be one run).
   std::vector<uint8_t> Build(uint32_t regionStart);
+  // True once a file was added to a folder after its subfolders.
+  bool Failed() const { return m_error; }
   // Record length and tree size of the last Build (tests place things with them).
   uint32_t RecordSize() const { return m_recordSize; }
   uint32_t TreeSize() const { return static_cast<uint32_t>(m_tree.Size()); }

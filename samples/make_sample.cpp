@@ -4,6 +4,7 @@
 //   slots N          volume slots
 //   created ISO      creation time, YYYY-MM-DDTHH:MM:SSZ (UTC)
 //   password TEXT    the password (UTF-8; stored in the code page)
+// and the volumes, folders, files and categories that SampleVolumes.h describes.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "catwriter/CCatalogueWriter.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
+#include "samples/SampleVolumes.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   qv::CCatalogueWriter writer;
+  qv::CSampleVolumes volumes;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (line.empty() || line[0] == '#') continue;
@@ -70,10 +73,17 @@ int main(int argc, char** argv) {
     std::string name, value;
     fields >> name;
     std::getline(fields >> std::ws, value);
-    if (!Apply(writer, name, value)) {
-      std::fprintf(stderr, "%s:%d: cannot use \"%s\"\n", argv[1], number, line.c_str());
+    std::string error;
+    if (!Apply(writer, name, value) && !volumes.Apply(name, value, &error)) {
+      std::fprintf(stderr, "%s:%d: cannot use \"%s\"%s%s\n", argv[1], number, line.c_str(),
+                   error.empty() ? "" : ": ", error.c_str());
       return 1;
     }
+  }
+  std::string error;
+  if (!volumes.AddTo(writer, &error)) {
+    std::fprintf(stderr, "make_sample: %s\n", error.c_str());
+    return 1;
   }
   if (!writer.WriteTo(argv[2])) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", argv[2]);

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "../catalogue/CatalogueTestUtil.h"
+#include "QvcatRun.h"
+#include "platform/Registry.h"
+
+namespace {
+
+std::string Sample() { return std::string(std::getenv("QV_TEST_DATA")) + "/../../samples/sample.qvd"; }
+
+TEST(QvcatListing, VolumesAndLsWithoutPath) {
+  qvtest::ScopedFolder dir;
+  auto volumes = qvtest::RunQvcat(dir.Path(), {"volumes", Sample()});
+  EXPECT_EQ(volumes.status, 0) << volumes.err;
+  EXPECT_EQ(volumes.out,
+            "Data 2019\t8\t4\t7.11 MB\t1.5.2019 10:00:00\t"
+            "Zálohy dokumentů a fotek., Druhý řádek komentáře.\n"
+            "Hudba CD\t3\t3\t21.00 MB\t10.6.2019 18:00:00\tVypálené MP3\n"
+            "ftp.example.cz\t2\t2\t4.00 GB\t20.1.2020 7:30:00\tVeřejný FTP server\n"
+            "Disketa\t1\t0\t120 B\t1.9.2001 12:00:00\n");
+  auto ls = qvtest::RunQvcat(dir.Path(), {"ls", Sample()});
+  EXPECT_EQ(ls.out, volumes.out);
+}
+
+TEST(QvcatListing, LsFolderAndArchive) {
+  qvtest::ScopedFolder dir;
+  struct Case {
+    const char* path;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"Data 2019\\Dokumenty",
+       "staré dopisy.zip\t\t1024.00 KB\tZIP Soubor\t1.12.2018 10:00:00\t-a---\n"
+       "Koš\t[5]\t0 B\tSložka souborů\t\t-----\n"
+       "Účetnictví 2018.xlsx\t[4]\t47.08 KB\tXLSX Soubor\t15.1.2019 9:00:00\t-a---\n"
+       "zápis z porady.docx\t\t15.50 KB\tDOCX Soubor\t20.2.2019 14:30:00\t-a---\t"
+       "Zápis z porady 20. 2. 2019\n"},
+      {"Data 2019/Dokumenty/staré dopisy.zip",
+       "přílohy.tar.gz\t\t512.00 KB\tGZ Soubor\t\t-a---\n"
+       "dopis babičce.txt\t\t2.00 KB\tTXT Soubor\t1.6.2010 10:00:00\t-a---\n"},
+      {"ftp.example.cz/pub",
+       "linux\t\t0 B\tSložka souborů\t\t-----\nREADME\t\t1.17 KB\tSoubor\t\t-a---\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto r = qvtest::RunQvcat(dir.Path(), {"ls", Sample(), c.path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+  auto missing = qvtest::RunQvcat(dir.Path(), {"ls", Sample(), "Data 2019\\nic"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("no folder"), std::string::npos);
+}
+
+TEST(QvcatListing, TreeWithAndWithoutHideTrash) {
+  qvtest::ScopedFolder dir;
+  auto all = qvtest::RunQvcat(dir.Path(), {"tree", Sample(), "--volume", "0"});
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out,
+            "Data 2019\n  Dokumenty\n    » staré dopisy.zip\n      » přílohy.tar.gz\n"
+            "    Koš\n  Fotky\n    2019 Léto\n");
+  ASSERT_TRUE(qv::Registry::Instance().SetDword(
+      qv::Hive::CurrentUser, "Software\\Halvernix\\Quorvane 3 Viewer\\Settings", "Hide Trash", 1));
+  auto hidden = qvtest::RunQvcat(dir.Path(), {"tree", Sample(), "--volume", "0"});
+  EXPECT_EQ(hidden.out,
+            "Data 2019\n  Dokumenty\n    » staré dopisy.zip\n      » přílohy.tar.gz\n"
+            "  Fotky\n    2019 Léto\n");
+  auto bad = qvtest::RunQvcat(dir.Path(), {"tree", Sample(), "--volume", "4"});
+  EXPECT_EQ(bad.status, 2);
+}
+
+}  // namespace
