@@ -8,13 +8,13 @@
 #include <cerrno>
 
 #include "catalogue/CFolderNode.h"
+#include "export/ExportFormat.h"
+#include "export/HtmlIcons.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
 #include "resources/viewer/ViewerStrings.h"
-#include "export/ExportFormat.h"
-#include "export/HtmlIcons.h"
 
 namespace qv {
 namespace {
@@ -72,7 +72,8 @@ HtmlExporterConfig HtmlExporterConfig::Load() {
 bool HtmlExporterConfig::Save() const {
   Registry& r = Registry::Instance();
   const Hive h = Hive::CurrentUser;
-  return r.SetDword(h, Section(), "Sort", sort) && r.SetDword(h, Section(), "Ascending", ascending) &&
+  return r.SetDword(h, Section(), "Sort", sort) &&
+         r.SetDword(h, Section(), "Ascending", ascending) &&
          r.SetDword(h, Section(), "Columns", columns) && r.SetDword(h, Section(), "Icons", icons) &&
          r.SetDword(h, Section(), "Thumbnails", thumbnails) &&
          r.SetDword(h, Section(), "Bytes Only", bytesOnly) &&
@@ -84,7 +85,9 @@ CHtmlWriter::CHtmlWriter() = default;
 CHtmlWriter::~CHtmlWriter() = default;
 
 std::string CHtmlWriter::DetailsPageName(uint32_t page) { return Format("%08X%s.htm", page, ""); }
-std::string CHtmlWriter::ThumbnailsPageName(uint32_t page) { return Format("%08X%s.htm", page, "t"); }
+std::string CHtmlWriter::ThumbnailsPageName(uint32_t page) {
+  return Format("%08X%s.htm", page, "t");
+}
 
 bool CHtmlWriter::Begin(const std::string& path, const std::string& catalogueName,
                         bool categories) {
@@ -156,8 +159,7 @@ bool CHtmlWriter::Folder(const CFileItem& entry, const std::string& comment,
   node->page = base + uint32_t(entry.m_entryPos);
   m_current = node;
   if (m_currentVolume != nullptr)
-    Messages().Status(
-        Format(Str(kMsgExporting).c_str(), (m_currentVolume->Name() + path).c_str()));
+    Messages().Status(Format(Str(kMsgExporting).c_str(), (m_currentVolume->Name() + path).c_str()));
   return true;
 }
 
@@ -229,13 +231,21 @@ std::string_view ExtensionOf(std::string_view name) {
 int CompareByKey(const CFileItem& a, const CFileItem& b, int key) {
   int c = 0;
   switch (key) {
-    case 1: c = a.m_rating < b.m_rating ? -1 : a.m_rating > b.m_rating; break;
-    case 2: c = a.m_size < b.m_size ? -1 : a.m_size > b.m_size; break;
-    case 3:
-      c = FoldCodePageString(ExtensionOf(a.m_name)).compare(FoldCodePageString(ExtensionOf(b.m_name)));
+    case 1:
+      c = a.m_rating < b.m_rating ? -1 : a.m_rating > b.m_rating;
       break;
-    case 4: c = a.m_time < b.m_time ? -1 : a.m_time > b.m_time; break;
-    default: break;
+    case 2:
+      c = a.m_size < b.m_size ? -1 : a.m_size > b.m_size;
+      break;
+    case 3:
+      c = FoldCodePageString(ExtensionOf(a.m_name))
+              .compare(FoldCodePageString(ExtensionOf(b.m_name)));
+      break;
+    case 4:
+      c = a.m_time < b.m_time ? -1 : a.m_time > b.m_time;
+      break;
+    default:
+      break;
   }
   // Name is the key itself or breaks the ties of the others.
   return c != 0 ? c : CompareNames(a.m_name, b.m_name);

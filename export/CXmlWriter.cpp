@@ -4,12 +4,12 @@
 
 #include "catalogue/CFileItem.h"
 #include "catalogue/CFolderNode.h"
+#include "export/ExportFormat.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
 #include "resources/viewer/ViewerStrings.h"
-#include "export/ExportFormat.h"
 
 namespace qv {
 namespace {
@@ -51,8 +51,7 @@ void CXmlWriter::Indent(int delta) {
   m_indentText.assign(size_t(m_indent), ' ');
 }
 
-bool CXmlWriter::Begin(const std::string& path, const std::string& catalogueName,
-                       bool categories) {
+bool CXmlWriter::Begin(const std::string& path, const std::string& catalogueName, bool categories) {
   m_categories = categories;
   m_title = catalogueName;
   m_config = XmlExporterConfig::Load();
@@ -125,14 +124,15 @@ bool CXmlWriter::WriteItem(const CFileItem& item, const std::string& comment) {
   if (!Open(ItemType(a))) return false;
   const uint32_t columns = m_config.columns;
   bool ok = Line("NAME", EscapeMarkup(DisplayName(item.m_name, folder, m_show)));
-  if (ok && (columns & 0x02)) ok = Line("MARK", Format("%u", volumeRef ? 0u : unsigned(item.m_rating)));
+  if (ok && (columns & 0x02))
+    ok = Line("MARK", Format("%u", volumeRef ? 0u : unsigned(item.m_rating)));
   if (ok && (columns & 0x04)) ok = Line("SIZE", SizeText(item.m_size, m_config.bytesOnly != 0));
   if (ok && (columns & 0x08))
     ok = Line("DATE", FormatDateFixed(item.m_time)) && Line("TIME", FormatTimeFixed(item.m_time));
   if ((columns & 0x10) && !volumeRef) Line("ATTR", AttributeText(a));
   if ((columns & 0x20) && !Line("DESC", Cdata(comment))) return false;
-  const bool staysOpen = m_categories ? (a & kAttrCategoryRow) != 0
-                                      : (a & (kAttrArchiveFile | kAttrDirectory)) != 0;
+  const bool staysOpen =
+      m_categories ? (a & kAttrCategoryRow) != 0 : (a & (kAttrArchiveFile | kAttrDirectory)) != 0;
   return staysOpen ? true : Close();
 }
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "catalogue/CFolderNode.h"
 #include "catalogue/CFileItem.h"
+#include "catalogue/CFolderNode.h"
 #include "catalogue/CVolumeRecord.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
@@ -69,11 +69,20 @@ std::string EscapeMarkup(std::string_view text) {
   out.reserve(text.size() + 16);
   for (char c : text) {
     switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '"':
+        out += "&quot;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -93,15 +102,19 @@ std::string EscapeHtml(std::string_view text) {
 
 std::string DisplayName(std::string_view name, bool folder, uint32_t show) {
   switch (show) {
-    case 1: return FoldCodePageString(name);
-    case 2: return Upper(name);
+    case 1:
+      return FoldCodePageString(name);
+    case 2:
+      return Upper(name);
     case 3: {
       std::string s = FoldCodePageString(name);
       if (!s.empty()) s[0] = char(UpperTable()[uint8_t(s[0])]);
       return s;
     }
-    case 4: return folder ? Upper(name) : FoldCodePageString(name);
-    default: return std::string(name);
+    case 4:
+      return folder ? Upper(name) : FoldCodePageString(name);
+    default:
+      return std::string(name);
   }
 }
 
@@ -116,9 +129,7 @@ std::string AttributeText(uint32_t a) {
                 (a & kAttrCompressed) ? 'c' : '-');
 }
 
-const std::string& VolumeTypeName(uint32_t type) {
-  return Str(VolumeTypeStringId(uint16_t(type)));
-}
+const std::string& VolumeTypeName(uint32_t type) { return Str(VolumeTypeStringId(uint16_t(type))); }
 
 std::string CleanVolumeComment(std::string_view text) {
   std::string out = ReplaceCrLf(text);

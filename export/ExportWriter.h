@@ -39,8 +39,8 @@ class ExportWriter {
   virtual bool Volume(const CVolumeRecord& volume, const std::string& comment) = 0;
   virtual bool Folder(const CFileItem& entry, const std::string& comment,
                       const std::string& path) = 0;
-  virtual bool File(const CFileItem& item, const std::string& comment,
-                    const std::string& thumbnail, const std::string& path) = 0;
+  virtual bool File(const CFileItem& item, const std::string& comment, const std::string& thumbnail,
+                    const std::string& path) = 0;
   virtual bool EndFolder() = 0;
   // A plain file name (no folder part) for the item's thumbnail, and true when one is
   // wanted.

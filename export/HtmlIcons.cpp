@@ -12,15 +12,24 @@ std::span<const HtmlIcon> HtmlIcons() { return kIconTable; }
 
 const char* VolumeIconName(uint32_t type) {
   switch (uint16_t(type)) {
-    case kVolumeFloppy: return "fdd.png";
-    case kVolumeHardDisk: return "hdd.png";
-    case kVolumeNetwork: return "net.png";
-    case kVolumeCdDvd: return "cdrom.png";
-    case kVolumeRamDisk: return "ram.png";
-    case kVolumeFtp: return "inet.png";
-    case kVolumeAudioCd: return "audiocd.png";
-    case kVolumeOther: return "cat.png";
-    default: return "unknown.png";
+    case kVolumeFloppy:
+      return "fdd.png";
+    case kVolumeHardDisk:
+      return "hdd.png";
+    case kVolumeNetwork:
+      return "net.png";
+    case kVolumeCdDvd:
+      return "cdrom.png";
+    case kVolumeRamDisk:
+      return "ram.png";
+    case kVolumeFtp:
+      return "inet.png";
+    case kVolumeAudioCd:
+      return "audiocd.png";
+    case kVolumeOther:
+      return "cat.png";
+    default:
+      return "unknown.png";
   }
 }
 

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "catalogue/CFolderNode.h"
-#include "platform/Format.h"
-#include "resources/viewer/ViewerStrings.h"
 #include "export/CHtmlWriter.h"
 #include "export/ExportFormat.h"
 #include "export/HtmlIcons.h"
+#include "platform/Format.h"
+#include "resources/viewer/ViewerStrings.h"
 
 namespace qv {
 namespace {
@@ -38,8 +38,8 @@ bool IsFolderLike(uint32_t a) { return (a & (kAttrDirectory | kAttrArchiveFile))
 std::string CHtmlWriter::Header(const std::string& title) const {
   std::string h;
   h.reserve(kPageRoom);
-  const char* lines[] = {
-      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">", "<HTML>", "<HEAD>"};
+  const char* lines[] = {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">",
+                         "<HTML>", "<HEAD>"};
   for (const char* line : lines) h += std::string(line) + kCrLf;
   h += "<TITLE>" + title + "</TITLE>" + kCrLf;
   h += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" + m_config.charset +
@@ -49,8 +49,10 @@ std::string CHtmlWriter::Header(const std::string& title) const {
   const char* rest[] = {
       "</HEAD>",
       "<BODY TEXT=\"BLACK\" BGCOLOR=\"WHITE\" VLINK=\"GRAY\" ALINK=\"RED\" LINK=\"BLUE\">",
-      "<TABLE WIDTH=\"100%\" BORDER=\"0\">", "<TR><TD WIDTH=\"100%\">",
-      "<FONT FACE=\"TAHOMA, ARIAL, HELVETICA, SANS-SERIF\" SIZE=\"2\">", "<BR>"};
+      "<TABLE WIDTH=\"100%\" BORDER=\"0\">",
+      "<TR><TD WIDTH=\"100%\">",
+      "<FONT FACE=\"TAHOMA, ARIAL, HELVETICA, SANS-SERIF\" SIZE=\"2\">",
+      "<BR>"};
   for (const char* line : rest) h += std::string(line) + kCrLf;
   return h;
 }
@@ -61,8 +63,8 @@ std::string CHtmlWriter::Footer() const {
                   kCrLf + "<FONT SIZE=\"-2\">" + kCrLf;
   f += EscapeHtml(Str(kMsgGeneratedBy)) + " " + LinkStart(Str(kMsgProductAddress)) +
        EscapeHtml(Str(kMsgProgramTitle)) + " (" + ProgramVersionText() + ")" + kLinkEnd + kCrLf;
-  const char* rest[] = {"</FONT>", "</TD></TR></TABLE>", "</FONT>", "</TD></TR></TABLE>",
-                        "</BODY>", "</HTML>"};
+  const char* rest[] = {"</FONT>", "</TD></TR></TABLE>", "</FONT>", "</TD></TR></TABLE>", "</BODY>",
+                        "</HTML>"};
   for (const char* line : rest) f += std::string(line) + kCrLf;
   return f;
 }
@@ -154,10 +156,10 @@ std::string CHtmlWriter::ItemCells(const HtmlNode& child) const {
   const uint32_t columns = m_config.columns;
   std::string cells;
   if (columns & 0x02)
-    cells += Cell(e.m_rating == 0 || volumeRef ? std::string() : Format("%u", unsigned(e.m_rating)));
+    cells +=
+        Cell(e.m_rating == 0 || volumeRef ? std::string() : Format("%u", unsigned(e.m_rating)));
   if (columns & 0x04) cells += SizeCell(e.m_size);
-  if (columns & 0x08)
-    cells += Cell(EscapeHtml(FormatTime(e.m_time) + " " + FormatDate(e.m_time)));
+  if (columns & 0x08) cells += Cell(EscapeHtml(FormatTime(e.m_time) + " " + FormatDate(e.m_time)));
   if (columns & 0x10) cells += Cell(AttributeText(e.m_attributes));
   if (columns & 0x20) cells += Cell(EscapeHtml(child.comment));
   return cells;
@@ -167,8 +169,8 @@ std::string CHtmlWriter::DetailsPage(const HtmlNode& node) const {
   const std::string font = Format("%d", m_config.fontSize);
   std::string p = Header(EscapeHtml(Location(node, false)));
   p += LocationBlock(node, true);
-  p += std::string("<TABLE WIDTH=\"100%\" BGCOLOR=\"WHITE\">") + kCrLf + "<TR BGCOLOR=\"#444444\">" +
-       kCrLf;
+  p += std::string("<TABLE WIDTH=\"100%\" BGCOLOR=\"WHITE\">") + kCrLf +
+       "<TR BGCOLOR=\"#444444\">" + kCrLf;
   for (const Column& c : kColumns)
     if (m_config.columns & c.bit)
       p += "<TH WIDTH=\"" + Format("%d", c.width) + "%\" ALIGN=\"LEFT\"><FONT SIZE=\"" + font +
@@ -214,8 +216,8 @@ std::string CHtmlWriter::MainPage() const {
   std::string p = Header(title);
   if (m_config.icons) p += ImageTag("qvd.png", m_prefix) + "&nbsp;&nbsp;";
   p += title + "<BR><BR>" + kCrLf;
-  p += std::string("<TABLE WIDTH=\"100%\" BGCOLOR=\"WHITE\">") + kCrLf + "<TR BGCOLOR=\"#444444\">" +
-       kCrLf;
+  p += std::string("<TABLE WIDTH=\"100%\" BGCOLOR=\"WHITE\">") + kCrLf +
+       "<TR BGCOLOR=\"#444444\">" + kCrLf;
   for (const Column& c : kMainColumns)
     p += "<TH WIDTH=\"" + Format("%d", c.width) + "%\" ALIGN=\"LEFT\"><FONT SIZE=\"" + font +
          "\" COLOR=\"WHITE\"><B>" + EscapeHtml(Str(c.title)) + "</B></FONT></TH>" + kCrLf;

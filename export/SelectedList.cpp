@@ -1,9 +1,9 @@
 #include "export/SelectedList.h"
 
-#include "platform/Messages.h"
-#include "resources/viewer/ViewerStrings.h"
 #include "export/CTextFile.h"
 #include "export/ExportFormat.h"
+#include "platform/Messages.h"
+#include "resources/viewer/ViewerStrings.h"
 
 namespace qv {
 namespace {

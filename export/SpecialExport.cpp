@@ -4,12 +4,12 @@
 #include "catalogue/Contents.h"
 #include "catalogue/Description.h"
 #include "catalogue/DescriptionBlock.h"
+#include "export/ThumbnailCopy.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
 #include "resources/viewer/ViewerStrings.h"
-#include "export/ThumbnailCopy.h"
 
 namespace qv {
 namespace {
@@ -28,9 +28,11 @@ bool IsPlainFileName(const std::string& name) {
 
 // "/" and each category name with "/" from the top level down to `node` itself.
 std::string CategoryEventPath(const CTreeNode* node, bool withNode) {
-  std::string path = "/" + CategoryPath(node);
+  std::string path(1, '/');
+  path += CategoryPath(node);
   if (withNode)
-    if (auto* folder = dynamic_cast<const CCategoryFolder*>(node)) path += folder->m_name + "/";
+    if (auto* folder = dynamic_cast<const CCategoryFolder*>(node))
+      path.append(folder->m_name).append(1, '/');
   return path;
 }
 
@@ -40,9 +42,10 @@ std::string CategoryItemName(const CCategoryItem& item) {
   if (item.IsVolume()) return volume;
   std::string_view inside = item.m_path;
   while (!inside.empty() && inside.front() == '\\') inside.remove_prefix(1);
-  std::string name = volume + "\\" + std::string(inside);
+  std::string name = volume;
+  name.append(1, '\\').append(inside);
   if (!inside.empty() && inside.back() != '\\' && inside.back() != '/') name += '\\';
-  return name + (item.m_item.m_name.empty() ? "." : item.m_item.m_name);
+  return name.append(item.m_item.m_name.empty() ? std::string(".") : item.m_item.m_name);
 }
 
 CFileItem FolderEntry(const CFolderNode& node) {
@@ -70,7 +73,7 @@ ExportContext::ExportContext(const ExportRequest& request)
       m_chosen(request.chosenVolumes),
       m_wholeDatabase(request.what == kWhatWholeDatabase || request.what == kWhatCurrentCategory ||
                       request.what == kWhatAllCategories),
-      m_separator(request.writer != nullptr ? ' '
+      m_separator(request.writer != nullptr            ? ' '
                   : request.format == kFormatSeparator ? request.separator
                                                        : '\t'),
       m_writer(request.writer),
@@ -278,8 +281,7 @@ bool StartExport(const ExportRequest& request, ExportContext& context) {
   }
   const char separator = request.format == kFormatSeparator ? request.separator : '\t';
   if (separator == '\0') {
-    ShowMessageText(kMsgEmptySeparator, Str(kMsgEmptySeparator), MsgButtons::Ok,
-                    MsgIcon::Warning);
+    ShowMessageText(kMsgEmptySeparator, Str(kMsgEmptySeparator), MsgButtons::Ok, MsgIcon::Warning);
     return false;
   }
   if (!context.Text().Create(request.outputPath)) {

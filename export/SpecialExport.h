@@ -33,12 +33,12 @@ class CTreeNode;
 namespace qv {
 
 struct ExportRequest {
-  VolumeTable table;              // the open catalogue
-  std::string catalogueTitle;     // the catalogue's file name (ANSI)
-  std::string outputPath;         // the file the user chose
+  VolumeTable table;           // the open catalogue
+  std::string catalogueTitle;  // the catalogue's file name (ANSI)
+  std::string outputPath;      // the file the user chose
   uint32_t what = kWhatChosenVolumes;
   uint32_t format = kFormatTab;
-  char separator = ',';           // kFormatSeparator: the chosen character
+  char separator = ',';  // kFormatSeparator: the chosen character
   // What 103 and 104: the chosen volumes (compared by identity, the file area
   // position).
   std::vector<CVolumeRecord> chosenVolumes;
@@ -50,9 +50,9 @@ struct ExportRequest {
 };
 
 struct ExportResult {
-  bool started = false;      // the file was created / Begin succeeded
-  bool failed = false;       // a line or a writer operation failed
-  bool readErrors = false;   // a volume could not be walked completely
+  bool started = false;     // the file was created / Begin succeeded
+  bool failed = false;      // a line or a writer operation failed
+  bool readErrors = false;  // a volume could not be walked completely
 };
 
 ExportResult RunSpecialExport(const ExportRequest& request);

@@ -69,7 +69,7 @@ inline int Shell(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-inline const uint64_t kAdded = qv::UnixToFileTime(1700000000);   // 14.11.2023 22:13:20 UTC
+inline const uint64_t kAdded = qv::UnixToFileTime(1700000000);     // 14.11.2023 22:13:20 UTC
 inline const uint64_t kFileTime = qv::UnixToFileTime(1000000000);  // 9.9.2001 1:46:40 UTC
 
 struct SampleOffsets {
@@ -90,6 +90,19 @@ inline qv::FileSpec File(const std::string& name, uint64_t size, uint16_t rating
   f.size = size;
   f.rating = rating;
   f.time = kFileTime;
+  return f;
+}
+
+inline qv::FolderSpec Folder(const std::string& name, uint16_t attributes = 0x10,
+                             uint16_t commentSlot = 0, uint8_t rating = 0, uint64_t time = 0,
+                             uint64_t size = 0) {
+  qv::FolderSpec f;
+  f.name = name;
+  f.attributes = attributes;
+  f.commentSlot = commentSlot;
+  f.rating = rating;
+  f.time = time;
+  f.size = size;
   return f;
 }
 
@@ -117,8 +130,7 @@ inline std::vector<uint8_t> BuildSample(const std::string& jpeg, SampleOffsets* 
   qv::FileSpec readme = File("readme.txt", 100, 2);
   readme.attributes = 0x21;
   o->readme = w0->AddFile(readme);
-  qv::FolderSpec foto{.name = "foto", .commentSlot = 1, .rating = 3, .time = kFileTime};
-  o->foto = w0->BeginFolder(foto);
+  o->foto = w0->BeginFolder(Folder("foto", 0x10, 1, 3, kFileTime));
   qv::FileSpec a = File("a.jpg", 2048);
   a.description = PictureBlock(jpeg);
   o->aJpg = w0->AddFile(a);
@@ -126,13 +138,13 @@ inline std::vector<uint8_t> BuildSample(const std::string& jpeg, SampleOffsets* 
   const std::vector<uint8_t> text = qv::TextDescription(std::string("a;b\r\nc"));
   b.description.assign(text.begin(), text.end());
   w0->AddFile(b);
-  w0->BeginFolder({.name = "2003"});
+  w0->BeginFolder(Folder("2003"));
   qv::FileSpec xy = File("x<y>.txt", 0);
   xy.time = 0;
   w0->AddFile(xy);
   w0->EndFolder();
   w0->EndFolder();
-  w0->BeginFolder({.name = "pack.zip", .attributes = 0x8020, .size = 300});
+  w0->BeginFolder(Folder("pack.zip", 0x8020, 0, 0, 0, 300));
   w0->AddFile(File("inner.txt", 10));
   w0->EndFolder();
 
@@ -162,8 +174,8 @@ inline std::vector<uint8_t> BuildSample(const std::string& jpeg, SampleOffsets* 
 class ExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") +
-                          "/qvexportXXXXXX";
+    std::string pattern =
+        (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") + "/qvexportXXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     ASSERT_NE(mkdtemp(buf.data()), nullptr);

@@ -3,9 +3,9 @@
 #include <set>
 
 #include "ExportFixture.h"
-#include "platform/StringTable.h"
 #include "export/CHtmlWriter.h"
 #include "export/HtmlIcons.h"
+#include "platform/StringTable.h"
 
 namespace exporttest {
 namespace {
@@ -60,7 +60,9 @@ TEST_F(HtmlExportTest, PageNamesFollowVolumeAndEntryPositions) {
   const std::string main = ReadFile(Path("o.htm"));
   EXPECT_TRUE(Has(main, "<A HREF=\"o/" + CHtmlWriter::DetailsPageName(v0) + "\">Disk1</A>"));
   EXPECT_TRUE(Has(main, ">CD&amp;Music</A>"));
-  EXPECT_TRUE(Has(main, "<IMG ALIGN=\"MIDDLE\" BORDER=\"0\" SRC=\"o/qvd.png\">&nbsp;&nbsp;sample.qvd<BR><BR>\r\n"));
+  EXPECT_TRUE(Has(
+      main,
+      "<IMG ALIGN=\"MIDDLE\" BORDER=\"0\" SRC=\"o/qvd.png\">&nbsp;&nbsp;sample.qvd<BR><BR>\r\n"));
   // Volumes sorted by name; six columns on the main page.
   EXPECT_LT(main.find("CD&amp;Music"), main.find("Disk1"));
   EXPECT_EQ(Count(main, "<TH "), 6u);
@@ -78,7 +80,8 @@ TEST_F(HtmlExportTest, PageNamesFollowVolumeAndEntryPositions) {
   const std::string thumbs = Page(foto, true);
   EXPECT_TRUE(Has(thumbs, "<TR><TD><IMG SRC=\"" + jpg + "\"><BR><FONT SIZE=\"1\">"));
   EXPECT_EQ(Count(thumbs, "<IMG SRC="), 1u);
-  EXPECT_TRUE(Has(thumbs, "<A HREF=\"" + CHtmlWriter::DetailsPageName(foto) + "\">Zobrazit detaily</A><BR><BR>\r\n<HR>\r\n"));
+  EXPECT_TRUE(Has(thumbs, "<A HREF=\"" + CHtmlWriter::DetailsPageName(foto) +
+                              "\">Zobrazit detaily</A><BR><BR>\r\n<HR>\r\n"));
 }
 
 TEST_F(HtmlExportTest, ExportingTwiceToOneNameFailsOnTheSubfolder) {
@@ -86,7 +89,8 @@ TEST_F(HtmlExportTest, ExportingTwiceToOneNameFailsOnTheSubfolder) {
   EXPECT_TRUE(Export(qv::kWhatWholeDatabase).started);
   m_messages.Clear();
   EXPECT_FALSE(Export(qv::kWhatWholeDatabase).started);
-  EXPECT_EQ(m_messages.Ids(), (std::vector<uint32_t>{qv::kMsgFolderCreateError, qv::kMsgExportBeginFailed}));
+  EXPECT_EQ(m_messages.Ids(),
+            (std::vector<uint32_t>{qv::kMsgFolderCreateError, qv::kMsgExportBeginFailed}));
   EXPECT_TRUE(Has(m_messages.Shown().front().text, Path("o/")));
   // A name without an extension would give the subfolder the page's own name.
   EXPECT_FALSE(Export(qv::kWhatWholeDatabase, "plain").started);
@@ -118,7 +122,9 @@ TEST_F(HtmlExportTest, ColumnsChooseTheDetailsTableButNotTheMainPage) {
   const std::string page = Page(V0() + m_offsets.foto);
   EXPECT_EQ(Count(page, "<TH "), 2u);
   EXPECT_TRUE(Has(page, "<TH WIDTH=\"25%\" ALIGN=\"LEFT\"><FONT SIZE=\"-2\" COLOR=\"WHITE\"><B>"));
-  EXPECT_TRUE(Has(page, "&nbsp;&nbsp;b&amp;c.txt</FONT></TD>\r\n<TD><FONT SIZE=\"-2\">a;b; c</FONT></TD>\r\n</TR>"));
+  EXPECT_TRUE(Has(
+      page,
+      "&nbsp;&nbsp;b&amp;c.txt</FONT></TD>\r\n<TD><FONT SIZE=\"-2\">a;b; c</FONT></TD>\r\n</TR>"));
   EXPECT_EQ(Count(ReadFile(Path("o.htm")), "<TH "), 6u);
 }
 
@@ -132,7 +138,7 @@ TEST_F(HtmlExportTest, CategoryExportLinksCategoryFoldersOnly) {
   EXPECT_TRUE(Has(root, ">Hudba</A>"));
   const std::string hudba = Page(1);  // the first category folder of the export
   EXPECT_TRUE(Has(hudba, "<TITLE>Kategorie/Hudba/</TITLE>"));
-  EXPECT_TRUE(Has(hudba, "<A HREF=\"00000002.htm\">"));  // Rock
+  EXPECT_TRUE(Has(hudba, "<A HREF=\"00000002.htm\">"));                               // Rock
   EXPECT_TRUE(Has(hudba, "SRC=\"folder.png\">&nbsp;&nbsp;Disk1\\foto</FONT></TD>"));  // no link
   EXPECT_TRUE(Has(hudba, "SRC=\"cdrom.png\">&nbsp;&nbsp;CD&amp;Music</FONT></TD>"));
   EXPECT_TRUE(Has(hudba, "<A HREF=\"" + qv::Format("%08X.jpg", V0() + m_offsets.aJpg) + "\">"));
@@ -158,9 +164,11 @@ TEST_F(HtmlExportTest, AmpersandInTheCatalogueNameIsEscapedInTitles) {
 // Chromium loads a page inside a checking frame (file access between files allowed)
 // and reports every image's decoded width and every relative link's load.
 std::string CheckInChromium(const std::string& dir, const std::string& page) {
-  const std::string check = dir + "/check-" + std::to_string(std::hash<std::string>()(page)) + ".html";
+  const std::string check =
+      dir + "/check-" + std::to_string(std::hash<std::string>()(page)) + ".html";
   std::ofstream(check)
-      << "<html><body><pre id=\"out\">PENDING</pre><iframe id=\"f\" src=\"" << page << "\"></iframe>\n"
+      << "<html><body><pre id=\"out\">PENDING</pre><iframe id=\"f\" src=\"" << page
+      << "\"></iframe>\n"
       << "<script>\n"
          "function load(url){return new Promise(function(ok){var x=new XMLHttpRequest();\n"
          " x.onload=function(){ok(x.responseText.length>0)};x.onerror=function(){ok(false)};\n"
@@ -196,8 +204,9 @@ TEST_F(HtmlExportTest, ChromiumLoadsEveryLinkAndImage) {
                     "(scripts/setup installs it) ***";
   OpenSample();
   ASSERT_TRUE(Export(qv::kWhatWholeDatabase).started);
-  for (const std::string page : {Path("o.htm"), Path("o/") + CHtmlWriter::DetailsPageName(V0() + m_offsets.foto),
-                                 Path("o/") + CHtmlWriter::ThumbnailsPageName(V0() + m_offsets.foto)}) {
+  for (const std::string page :
+       {Path("o.htm"), Path("o/") + CHtmlWriter::DetailsPageName(V0() + m_offsets.foto),
+        Path("o/") + CHtmlWriter::ThumbnailsPageName(V0() + m_offsets.foto)}) {
     SCOPED_TRACE(page);
     const std::string dom = CheckInChromium(m_dir, page);
     ASSERT_TRUE(Has(dom, "DONE")) << dom << ReadFile(m_dir + "/chromium.log");

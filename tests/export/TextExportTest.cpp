@@ -19,7 +19,8 @@ const char* kTabHeader = "Jednotka\tSložka\tSoubor\tZnámka\tVelikost\tDatum\t�
 
 TEST_F(ExportTest, TabWholeDatabaseIsByteExact) {
   OpenSample();
-  const qv::ExportResult r = qv::RunSpecialExport(Request(qv::kWhatWholeDatabase, kFormatTab, "o.txt"));
+  const qv::ExportResult r =
+      qv::RunSpecialExport(Request(qv::kWhatWholeDatabase, kFormatTab, "o.txt"));
   EXPECT_TRUE(r.started);
   EXPECT_FALSE(r.failed);
   EXPECT_FALSE(r.readErrors);
@@ -100,8 +101,9 @@ TEST_F(ExportTest, AllCategoriesOfACatalogueWithoutCategoriesGiveOnlyThePseudoVo
     const qv::ExportRequest request = Request(qv::kWhatAllCategories, kFormatTab, "o.txt");
     EXPECT_TRUE(request.categoryFolders.empty());
     ASSERT_TRUE(qv::RunSpecialExport(request).started);
-    EXPECT_EQ(ReadFile(Path("o.txt")),
-              Lines({kTabHeader, onlyBytes ? "Kategorie\t\t\t\t0\t\t\t" : "Kategorie\t\t\t\t0 B\t\t\t"}));
+    EXPECT_EQ(
+        ReadFile(Path("o.txt")),
+        Lines({kTabHeader, onlyBytes ? "Kategorie\t\t\t\t0\t\t\t" : "Kategorie\t\t\t\t0 B\t\t\t"}));
   }
 }
 
@@ -109,8 +111,7 @@ TEST_F(ExportTest, CategoryExportNamesItemsByVolumeAndPath) {
   OpenSample();
   ASSERT_TRUE(qv::RunSpecialExport(Request(qv::kWhatAllCategories, kFormatTab, "o.txt")).started);
   EXPECT_EQ(ReadFile(Path("o.txt")),
-            Lines({kTabHeader, "Kategorie\t\t\t\t0 B\t\t\t",
-                   "Kategorie\t/Hudba/\t.\t0\t0 B\t\t\t",
+            Lines({kTabHeader, "Kategorie\t\t\t\t0 B\t\t\t", "Kategorie\t/Hudba/\t.\t0\t0 B\t\t\t",
                    "Kategorie\t/Hudba/\tDisk1\\foto\\a.jpg\t0\t2.00 KB\t9.9.2001\t1:46:40\t"
                    "640x320x24bit - 0 bar.  (JPEG)",
                    "Kategorie\t/Hudba/\tCD&Music\t0\t3.81 MB\t\t\t",
@@ -120,8 +121,8 @@ TEST_F(ExportTest, CategoryExportNamesItemsByVolumeAndPath) {
                    "Kategorie\t/Prázdná/\t.\t0\t0 B\t\t\t"}));
   // What 500 with a selected category: that category with everything below it.
   qv::ExportRequest one = Request(qv::kWhatCurrentCategory, kFormatTab, "one.txt");
-  one.categoryFolders = qv::CategoryFoldersFor(qv::kWhatCurrentCategory, *m_categories,
-                                               TopCategory(Ansi("Prázdná")));
+  one.categoryFolders =
+      qv::CategoryFoldersFor(qv::kWhatCurrentCategory, *m_categories, TopCategory(Ansi("Prázdná")));
   ASSERT_TRUE(qv::RunSpecialExport(one).started);
   EXPECT_EQ(ReadFile(Path("one.txt")), Lines({kTabHeader, "Kategorie\t\t\t\t0 B\t\t\t",
                                               "Kategorie\t/Prázdná/\t.\t0\t0 B\t\t\t"}));
@@ -133,9 +134,10 @@ TEST_F(ExportTest, ShowAndOnlyBytesSettingsShapeNamesAndSizes) {
   SetDword("Settings", "Show", 2);
   ASSERT_TRUE(qv::RunSpecialExport(Request(qv::kWhatWholeDatabase, kFormatTab, "o.txt")).started);
   const std::string text = ReadFile(Path("o.txt"));
-  EXPECT_EQ(LinesStarting(text, "CD&Music"),
-            (std::vector<std::string>{"CD&Music\t\t\t\t4 000 000\t\t\t",
-                                      "CD&Music\t\\\tSONG.MP3\t4\t4 000 000\t9.9.2001\t1:46:40\t"}));
+  EXPECT_EQ(
+      LinesStarting(text, "CD&Music"),
+      (std::vector<std::string>{"CD&Music\t\t\t\t4 000 000\t\t\t",
+                                "CD&Music\t\\\tSONG.MP3\t4\t4 000 000\t9.9.2001\t1:46:40\t"}));
 }
 
 TEST_F(ExportTest, RefusalsComeBeforeAnythingIsWritten) {
@@ -146,7 +148,8 @@ TEST_F(ExportTest, RefusalsComeBeforeAnythingIsWritten) {
   EXPECT_FALSE(Exists(Path("empty.txt")));
   const qv::ExportRequest missing = Request(qv::kWhatWholeDatabase, kFormatTab, "no/such/o.txt");
   EXPECT_FALSE(qv::RunSpecialExport(missing).started);
-  EXPECT_EQ(m_messages.Ids(), (std::vector<uint32_t>{qv::kMsgEmptySeparator, qv::kMsgTargetCreateError}));
+  EXPECT_EQ(m_messages.Ids(),
+            (std::vector<uint32_t>{qv::kMsgEmptySeparator, qv::kMsgTargetCreateError}));
 }
 
 TEST_F(ExportTest, AFullDiskIsReportedNotAnnouncedAsDone) {
@@ -175,7 +178,8 @@ TEST_F(ExportTest, ACsvReaderReadsBackTheSameFields) {
       "  for row in csv.reader(f, delimiter=';'):\n"
       "    sys.stdout.write(''.join(x + '\\n' for x in row) + '\\n')\n";
   std::ofstream(Path("read.py")) << script;
-  ASSERT_EQ(Shell("python3 " + Path("read.py") + " " + Path("o.csv") + " > " + Path("fields.txt")), 0);
+  ASSERT_EQ(Shell("python3 " + Path("read.py") + " " + Path("o.csv") + " > " + Path("fields.txt")),
+            0);
   std::string expected;
   const std::string text = ReadFile(Path("o.csv"));
   for (const std::string& line : LinesStarting(text, "")) {

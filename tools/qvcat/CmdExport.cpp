@@ -44,9 +44,12 @@ class CScopedSink {
 };
 
 bool ParseFormat(const std::string& text, qv::ExportRequest* request) {
-  if (text == "tab") request->format = qv::kFormatTab;
-  else if (text == "html") request->format = qv::kFormatHtml;
-  else if (text == "xml") request->format = qv::kFormatXml;
+  if (text == "tab")
+    request->format = qv::kFormatTab;
+  else if (text == "html")
+    request->format = qv::kFormatHtml;
+  else if (text == "xml")
+    request->format = qv::kFormatXml;
   else if (text.rfind("sep=", 0) == 0) {
     const std::string ansi = qv::Utf8ToAnsi(text.substr(4));
     if (ansi.size() > 1) return false;
@@ -92,7 +95,8 @@ bool ToUtf8(const std::string& path, const std::string& from, const std::string&
   if (!ReadWhole(path, &text)) return false;
   text = qv::AnsiToUtf8(text);
   if (!from.empty())
-    if (const size_t at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
+    if (const size_t at = text.find(from); at != std::string::npos)
+      text.replace(at, from.size(), to);
   return WriteWhole(path, text);
 }
 
@@ -153,7 +157,8 @@ int RunExportCommand(const GlobalOptions& global, const ParsedArgs& args) {
     request.what = qv::kWhatAllCategories;
     if (args.Has("--category")) {
       selected = FindCategory(categories, qv::Utf8ToAnsi(args.Value("--category")));
-      if (selected == nullptr) return UsageError(kExport, "no category " + args.Value("--category"));
+      if (selected == nullptr)
+        return UsageError(kExport, "no category " + args.Value("--category"));
       request.what = qv::kWhatCurrentCategory;
     }
     request.categoryFolders = qv::CategoryFoldersFor(request.what, categories, selected);
@@ -175,7 +180,8 @@ int RunExportCommand(const GlobalOptions& global, const ParsedArgs& args) {
 
 const Command kExport = {
     "export",
-    "export CATALOGUE --format tab|sep=C|html|xml [--volume N]... [--categories | --category A/B/] -o OUT",
+    "export CATALOGUE --format tab|sep=C|html|xml [--volume N]... [--categories | --category A/B/] "
+    "-o OUT",
     "Writes the catalogue, chosen volumes or categories as the viewer's special export\n"
     "does.\n"
     "\n"
@@ -193,7 +199,10 @@ const Command kExport = {
     "\n"
     "Sizes, name case and the HTML and XML settings come from the viewer's settings\n"
     "(\"Only Bytes\", \"Show\", sections \"HTML Exporter\" and \"XML Exporter\").\n",
-    {{"--format", true}, {"--volume", true, true}, {"--categories", false}, {"--category", true},
+    {{"--format", true},
+     {"--volume", true, true},
+     {"--categories", false},
+     {"--category", true},
      {"-o", true}},
     0,
     0,
