@@ -71,16 +71,24 @@ bool ScanPiece(size_t length, const uint8_t* /*buffer*/, void* context) {
 
 bool CompareBy(int op, uint64_t value, uint64_t criterion) {
   switch (op) {
-    case kOpGreater: return value > criterion;
-    case kOpGreaterEqual: return value >= criterion;
-    case kOpEqual: return value == criterion;
-    case kOpLessEqual: return value <= criterion;
-    case kOpLess: return value < criterion;
-    default: return false;
+    case kOpGreater:
+      return value > criterion;
+    case kOpGreaterEqual:
+      return value >= criterion;
+    case kOpEqual:
+      return value == criterion;
+    case kOpLessEqual:
+      return value <= criterion;
+    case kOpLess:
+      return value < criterion;
+    default:
+      return false;
   }
 }
 
-bool PassesSize(const SearchCriteria& c, uint64_t size) { return CompareBy(c.sizeOp, size, c.size); }
+bool PassesSize(const SearchCriteria& c, uint64_t size) {
+  return CompareBy(c.sizeOp, size, c.size);
+}
 
 bool PassesRating(const SearchCriteria& c, uint16_t rating) {
   // "At most" and "below" mean among rated entries: no rating is not a low rating.
@@ -96,10 +104,10 @@ bool PassesDate(const SearchCriteria& c, uint64_t fileTime) {
 
 bool PassesTime(const SearchCriteria& c, uint64_t fileTime) {
   const LocalTime t = LocalOrEarliest(fileTime);
-  return CompareBy(c.timeOp,
-                   TimeKey(unsigned(t.hour), unsigned(t.minute), unsigned(t.second),
-                           unsigned(t.millisecond)),
-                   TimeKey(c.hour, c.minute, c.second, 0));
+  return CompareBy(
+      c.timeOp,
+      TimeKey(unsigned(t.hour), unsigned(t.minute), unsigned(t.second), unsigned(t.millisecond)),
+      TimeKey(c.hour, c.minute, c.second, 0));
 }
 
 bool PassesTests(const SearchCriteria& c, const CFileItem& item) {

@@ -24,9 +24,13 @@ unsigned DaysInMonth(unsigned month, unsigned year) {
 }
 
 // sscanf needs a terminated text; a NUL inside ends it as it ends the dialog's field.
-std::string Terminated(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+std::string Terminated(std::string_view text) {
+  return std::string(text.substr(0, text.find('\0')));
+}
 
-void AppendItem(std::string* text, uint32_t id) { *text = Format("%s-%s\n", text->c_str(), Str(id).c_str()); }
+void AppendItem(std::string* text, uint32_t id) {
+  *text = Format("%s-%s\n", text->c_str(), Str(id).c_str());
+}
 
 uint32_t RequiredAttributes(const SearchProfile& f) {
   uint32_t bits = 0;

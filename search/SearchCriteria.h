@@ -67,7 +67,7 @@ enum : uint32_t {
 };
 
 struct SearchCriteria {
-  std::string what;  // the search text, ASCII folded
+  std::string what;              // the search text, ASCII folded
   int kind = kPatternWildcards;  // the reading in force (after a regex fallback: part)
   bool multiMask = false;        // wildcard text of two or more masks
   CNamePattern pattern;          // masks, compiled expression or similar-words rows
@@ -88,8 +88,8 @@ struct SearchCriteria {
   uint32_t duplicates = 0;
   bool inComments = false;
   bool inContents = false;
-  std::string commentText;      // ASCII folded, for comments
-  std::string contentsText;     // code-page folded, for stored contents
+  std::string commentText;   // ASCII folded, for comments
+  std::string contentsText;  // code-page folded, for stored contents
 
   int scope = kScopeWholeDatabase;
   bool findInFound = false;

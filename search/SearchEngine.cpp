@@ -153,8 +153,8 @@ void CSearchRun::NarrowFound() {
 void CSearchRun::WalkVolumesScope() {
   CNodeTree store;
   const VolumeTable& table = m_request.table;
-  WalkVolumes(table, store, 0, table.count - 1, [this](WalkStep& step) { return OnWalkStep(step); },
-              0);
+  WalkVolumes(
+      table, store, 0, table.count - 1, [this](WalkStep& step) { return OnWalkStep(step); }, 0);
 }
 
 bool CSearchRun::OnWalkStep(WalkStep& step) {
@@ -259,7 +259,8 @@ std::unique_ptr<SearchResultItem> CSearchRun::MakeRow(const CFileItem& item, Ent
 }
 
 void CSearchRun::FillComment(SearchResultItem& row, const CVolumeRecord* volume) {
-  std::optional<std::string> text = ReadEntryText(*m_request.table.file, volume, row.item, row.kind);
+  std::optional<std::string> text =
+      ReadEntryText(*m_request.table.file, volume, row.item, row.kind);
   if (text) {
     row.comment = FirstCommentLine(*text);
     return;

@@ -28,9 +28,9 @@ namespace qv {
 
 // Texts and messages of a run.
 enum : uint32_t {
-  kStrSearchButton = 169,  // "&Hledej!"
-  kStrStopButton = 170,    // "&Stop"
-  kStrCurrentVolume = 202, // "Aktuální jednotka: %s"
+  kStrSearchButton = 169,   // "&Hledej!"
+  kStrStopButton = 170,     // "&Stop"
+  kStrCurrentVolume = 202,  // "Aktuální jednotka: %s"
 };
 
 // "Aktuální jednotka: %s" of `volumeName` (202).

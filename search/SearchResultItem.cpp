@@ -19,8 +19,8 @@ struct ColumnSpec {
   bool right;
 };
 constexpr ColumnSpec kColumns[kResultColumns] = {
-    {143, 15, false}, {387, 4, false},  {141, 16, false}, {135, 10, true},
-    {277, 10, true},  {278, 9, true},   {138, 6, false},  {303, 6, false},
+    {143, 15, false}, {387, 4, false}, {141, 16, false}, {135, 10, true},
+    {277, 10, true},  {278, 9, true},  {138, 6, false},  {303, 6, false},
 };
 
 const std::array<uint8_t, 256>& UpperTable() {
@@ -51,15 +51,19 @@ std::string AttributeLetters(uint32_t a) {
 
 std::string ShowCaseName(std::string_view name, bool folder, uint32_t show) {
   switch (show) {
-    case 1: return FoldCodePageString(name);
-    case 2: return Upper(name);
+    case 1:
+      return FoldCodePageString(name);
+    case 2:
+      return Upper(name);
     case 3: {
       std::string s = FoldCodePageString(name);
       if (!s.empty()) s[0] = char(UpperTable()[uint8_t(s[0])]);
       return s;
     }
-    case 4: return folder ? Upper(name) : FoldCodePageString(name);
-    default: return std::string(name);
+    case 4:
+      return folder ? Upper(name) : FoldCodePageString(name);
+    default:
+      return std::string(name);
   }
 }
 
@@ -84,17 +88,25 @@ bool ResultColumnRightAligned(int column) {
 
 std::string SearchResultItem::ColumnText(int column) const {
   switch (column) {
-    case kResName: return displayName;
+    case kResName:
+      return displayName;
     case kResRating:
       if (IsVolumeReference() || item.m_rating == 0) return {};
       return Format(Str(kStrRating).c_str(), unsigned(item.m_rating));
-    case kResPath: return path;
-    case kResSize: return IsFolder() ? Str(141) : FormatSize(item.m_size);
-    case kResDate: return FormatDate(item.m_time);
-    case kResTime: return FormatTime(item.m_time);
-    case kResAttributes: return AttributeLetters(item.m_attributes);
-    case kResComment: return comment;
-    default: return {};
+    case kResPath:
+      return path;
+    case kResSize:
+      return IsFolder() ? Str(141) : FormatSize(item.m_size);
+    case kResDate:
+      return FormatDate(item.m_time);
+    case kResTime:
+      return FormatTime(item.m_time);
+    case kResAttributes:
+      return AttributeLetters(item.m_attributes);
+    case kResComment:
+      return comment;
+    default:
+      return {};
   }
 }
 

@@ -48,11 +48,11 @@ struct SearchResultItem {
   uint32_t volumeIdentity = 0;  // the volume's file area position
   uint16_t volumeType = 0;      // for volume references (their icon)
   EntryKind kind = EntryKind::kFile;
-  CFileItem item;               // m_folder is always nullptr here
+  CFileItem item;  // m_folder is always nullptr here
   std::string displayName;
   std::string path;
   std::string volumeName;
-  std::string comment;          // column 7 as shown
+  std::string comment;  // column 7 as shown
   const CCategoryItem* category = nullptr;
 
   // A folder (attribute 0x10); archives are entries with a size, like files.

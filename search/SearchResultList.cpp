@@ -52,13 +52,19 @@ bool ResultSortState::Click(int clicked) {
 
 int CompareResultColumn(const SearchResultItem& a, const SearchResultItem& b, int column) {
   switch (column) {
-    case kResName: return CompareFolded(a.displayName, b.displayName);
-    case kResRating: return Order(a.item.m_rating, b.item.m_rating);
-    case kResPath: return CompareFolded(a.path, b.path);
-    case kResSize: return Order(a.item.m_size, b.item.m_size);
+    case kResName:
+      return CompareFolded(a.displayName, b.displayName);
+    case kResRating:
+      return Order(a.item.m_rating, b.item.m_rating);
+    case kResPath:
+      return CompareFolded(a.path, b.path);
+    case kResSize:
+      return Order(a.item.m_size, b.item.m_size);
     case kResDate:
-    case kResTime: return Order(a.item.m_time, b.item.m_time);
-    default: return 0;
+    case kResTime:
+      return Order(a.item.m_time, b.item.m_time);
+    default:
+      return 0;
   }
 }
 

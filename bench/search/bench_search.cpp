@@ -43,8 +43,8 @@ struct Reading {
   const char* label;
   int kind;
   bool similar;
-  const char* text;       // the search text
-  const char* grepArgs;   // what grep is given for the same names
+  const char* text;      // the search text
+  const char* grepArgs;  // what grep is given for the same names
   const char* grepText;
 };
 
@@ -59,11 +59,16 @@ const Reading kReadings[] = {
 
 std::string FileName(int i) {
   switch (i % 5) {
-    case 0: return "IMG_" + std::to_string(100000 + i).substr(1) + ".jpg";
-    case 1: return "track" + std::to_string(i % 97) + " - song " + std::to_string(i) + ".mp3";
-    case 2: return "Holiday report " + std::to_string(i) + ".docx";
-    case 3: return "src_module_" + std::to_string(i) + ".cpp";
-    default: return "holyday" + std::to_string(i) + ".txt";
+    case 0:
+      return "IMG_" + std::to_string(100000 + i).substr(1) + ".jpg";
+    case 1:
+      return "track" + std::to_string(i % 97) + " - song " + std::to_string(i) + ".mp3";
+    case 2:
+      return "Holiday report " + std::to_string(i) + ".docx";
+    case 3:
+      return "src_module_" + std::to_string(i) + ".cpp";
+    default:
+      return "holyday" + std::to_string(i) + ".txt";
   }
 }
 

@@ -49,8 +49,8 @@ std::string Sample(const qvtest::ScopedFolder& dir) {
   d2.AddFile(File("song.mp3", 1000, 0, k2003));
   writer.AddVolume([&](uint32_t start) { return d1.Build(start); });
   writer.AddVolume([&](uint32_t start) { return d2.Build(start); });
-  const auto top = qv::CategoryFolderSpec(qv::Utf8ToAnsi("Oblíbené"),
-                                          {qv::FileRefSpec(0, pes, "\\foto")});
+  const auto top =
+      qv::CategoryFolderSpec(qv::Utf8ToAnsi("Oblíbené"), {qv::FileRefSpec(0, pes, "\\foto")});
   writer.SetCategoryBlock([top](uint32_t) { return qv::BuildCategoryBlock({top}); });
   return dir.Write("sample.qvd", *writer.Build());
 }
@@ -114,7 +114,8 @@ TEST(QvcatSearch, WritesTheExportFormat) {
   qvtest::ScopedFolder dir;
   const std::string path = Sample(dir);
   const std::string out = dir.File("found.txt");
-  auto r = qvtest::RunQvcat(dir.Path(), {"search", path, "--name", "*.jpg", "--volume", "0", "-o", out});
+  auto r =
+      qvtest::RunQvcat(dir.Path(), {"search", path, "--name", "*.jpg", "--volume", "0", "-o", out});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   const std::string expected =

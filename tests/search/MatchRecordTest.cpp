@@ -36,8 +36,10 @@ class MatchRecordTest : public ConfigFolderTest {
     tzset();
   }
   void TearDown() override {
-    if (m_hadTz) setenv("TZ", m_savedTz.c_str(), 1);
-    else unsetenv("TZ");
+    if (m_hadTz)
+      setenv("TZ", m_savedTz.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
     ConfigFolderTest::TearDown();
   }
@@ -176,15 +178,17 @@ TEST_F(MatchRecordTest, DatesAndTimesAreComparedInLocalTime) {
       {false, kOpGreater, "12:00:00", afternoon, true},
       {false, kOpGreater, "12:00:00", noon, false},
       {false, kOpEqual, "12:00:00", noon, true},
-      {false, kOpEqual, "12:00:00", noon + 5000000, false},  // 12:00:00.500
+      {false, kOpEqual, "12:00:00", noon + 5000000, false},     // 12:00:00.500
       {false, kOpGreater, "12:00:00", Utc(200, 10, 30), true},  // 12:30 in summer time
       {false, kOpLess, "00:10:01", earlyLocal, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " op " + std::to_string(c.op));
     SearchProfile f = AllFields();
-    if (c.date) f.dateTest = 1, f.dateOp = c.op, f.date = c.text;
-    else f.timeTest = 1, f.timeOp = c.op, f.time = c.text;
+    if (c.date)
+      f.dateTest = 1, f.dateOp = c.op, f.date = c.text;
+    else
+      f.timeTest = 1, f.timeOp = c.op, f.time = c.text;
     EXPECT_EQ(Matches(f, Item("x", 1, 0, c.time)), c.passes);
   }
 }

@@ -30,11 +30,11 @@ TEST_F(SearchCriteriaTest, DateTextsAreReadAndCheckedAsTheDialogDoes) {
     const char* text;
     const char* lines;  // nullptr: accepted
   } cases[] = {
-      {"1.2.2003", nullptr},        {"29.02.2004", nullptr},      {"31.12.30827", nullptr},
-      {"32.01.2003", "-Den\n"},     {"15.13.2003", "-Měsíc\n"},   {"32.13.2003", "-Den\n-Měsíc\n"},
-      {"31.02.2003", "-Den\n"},     {"29.02.2003", "-Den\n"},     {"0.1.2003", "-Den\n"},
-      {"1.0.2003", "-Měsíc\n"},     {"1.2.03", "-3\n"},           {"", "-Den\n-Měsíc\n-0\n"},
-      {"1.2", "-0\n"},              {"01022003", "-Měsíc\n-0\n"},
+      {"1.2.2003", nullptr},    {"29.02.2004", nullptr},      {"31.12.30827", nullptr},
+      {"32.01.2003", "-Den\n"}, {"15.13.2003", "-Měsíc\n"},   {"32.13.2003", "-Den\n-Měsíc\n"},
+      {"31.02.2003", "-Den\n"}, {"29.02.2003", "-Den\n"},     {"0.1.2003", "-Den\n"},
+      {"1.0.2003", "-Měsíc\n"}, {"1.2.03", "-3\n"},           {"", "-Den\n-Měsíc\n-0\n"},
+      {"1.2", "-0\n"},          {"01022003", "-Měsíc\n-0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -72,7 +72,8 @@ TEST_F(SearchCriteriaTest, WrongDateOrTimeIsShownAndRefused) {
   f.dateOp = kOpLess;
   ASSERT_TRUE(BuildSearchCriteria(f, &c));
   EXPECT_EQ(c.tests, uint32_t(kTestDate | kTestTime));
-  EXPECT_EQ((std::vector<int>{c.day, c.month, c.year, c.dateOp}), (std::vector<int>{1, 2, 2003, 4}));
+  EXPECT_EQ((std::vector<int>{c.day, c.month, c.year, c.dateOp}),
+            (std::vector<int>{1, 2, 2003, 4}));
   EXPECT_EQ((std::vector<int>{c.hour, c.minute, c.second}), (std::vector<int>{13, 5, 0}));
 }
 

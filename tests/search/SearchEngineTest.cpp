@@ -50,8 +50,8 @@ TEST_F(SearchEngineTest, WholeDatabaseListsFoldersAndFilesWithTheirPaths) {
                               "Disk2\\", "Disk2\\docs\\", "Disk2\\docs\\"}));
   EXPECT_EQ(m_sink.FoundCount(), 10u);
   EXPECT_EQ(m_sink.ButtonText(), Str(kStrSearchButton));
-  EXPECT_EQ(m_sink.StatusTexts(), (Strings{Ansi("Aktuální jednotka: Disk1"),
-                                           Ansi("Aktuální jednotka: Disk2")}));
+  EXPECT_EQ(m_sink.StatusTexts(),
+            (Strings{Ansi("Aktuální jednotka: Disk1"), Ansi("Aktuální jednotka: Disk2")}));
   // Progress per folder of Disk1 (4 files in all): foto 2, 2003 3, empty 3; Disk2 (2): docs 1.
   EXPECT_EQ(m_sink.Progress(), (std::vector<int>{50, 75, 75, 50, 0}));
 
@@ -67,14 +67,16 @@ TEST_F(SearchEngineTest, SelectedVolumesOnlyAndTheirStatusOnly) {
     v.AddFile(FileEntry("f" + std::to_string(i), 1));
   }
   Open();
-  ASSERT_TRUE(Search([] {
-    SearchProfile f = AllFields();
-    f.scope = kScopeSelectedVolumes;
-    return f;
-  }(), {Identity(1), Identity(3)}));
+  ASSERT_TRUE(Search(
+      [] {
+        SearchProfile f = AllFields();
+        f.scope = kScopeSelectedVolumes;
+        return f;
+      }(),
+      {Identity(1), Identity(3)}));
   EXPECT_EQ(Names(), (Strings{"f1", "f3"}));
-  EXPECT_EQ(m_sink.StatusTexts(), (Strings{Ansi("Aktuální jednotka: Vol1"),
-                                           Ansi("Aktuální jednotka: Vol3")}));
+  EXPECT_EQ(m_sink.StatusTexts(),
+            (Strings{Ansi("Aktuální jednotka: Vol1"), Ansi("Aktuální jednotka: Vol3")}));
 }
 
 TEST_F(SearchEngineTest, EmptyCatalogueLeavesTheListAlone) {
@@ -150,8 +152,9 @@ TEST_F(SearchEngineTest, CategoryScopesFindTheReferencedEntries) {
   v.EndFolder();
   const uint32_t folder = v.BeginFolder(FolderEntry("video"));
   v.EndFolder();
-  SetCategories({CategoryFolderSpec(Ansi("Oblíbené"), {FileRefSpec(0, song, "\\mp3"),
-                                                  CategoryFolderSpec("Sub", {FolderRefSpec(0, folder, "")})}),
+  SetCategories({CategoryFolderSpec(Ansi("Oblíbené"),
+                                    {FileRefSpec(0, song, "\\mp3"),
+                                     CategoryFolderSpec("Sub", {FolderRefSpec(0, folder, "")})}),
                  CategoryFolderSpec("Disky", {VolumeRefSpec(0)})});
   Open();
   const std::vector<CTreeNode*> top = m_categories.TopLevel();
@@ -230,8 +233,10 @@ class CheckingSink : public CSearchResultsSink {
   void Check() {
     ++calls;
     std::thread probe([this] {
-      if (m_lock.try_lock()) m_lock.unlock();
-      else ++held;
+      if (m_lock.try_lock())
+        m_lock.unlock();
+      else
+        ++held;
     });
     probe.join();
   }

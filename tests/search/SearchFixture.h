@@ -57,7 +57,8 @@ inline FileSpec WithContents(FileSpec f, const std::string& data, uint32_t chunk
   return f;
 }
 
-inline FolderSpec FolderEntry(const std::string& name, uint8_t rating = 0, uint16_t commentSlot = 0) {
+inline FolderSpec FolderEntry(const std::string& name, uint8_t rating = 0,
+                              uint16_t commentSlot = 0) {
   FolderSpec f;
   f.name = name;
   f.rating = rating;

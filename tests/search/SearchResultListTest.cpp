@@ -46,8 +46,8 @@ TEST_F(SearchResultListTest, ColumnTexts) {
   setenv("TZ", "UTC", 1);
   tzset();
   ReloadDateTimeFormats();
-  const std::vector<std::string> expected = {"a.txt", "[3]", "D\\", "1.50 KB", "1.2.2003",
-                                             "12:00:00", "ra-sc", "c"};
+  const std::vector<std::string> expected = {"a.txt",    "[3]",      "D\\",   "1.50 KB",
+                                             "1.2.2003", "12:00:00", "ra-sc", "c"};
   for (int c = 0; c < kResultColumns; ++c) EXPECT_EQ(file->ColumnText(c), expected[size_t(c)]) << c;
   auto folder = Row("dir", 0, true);
   EXPECT_EQ(folder->ColumnText(kResSize), Str(141));
@@ -104,7 +104,8 @@ TEST_F(SearchResultListTest, ExportWritesTitlesAndRowsWithTabsAndLf) {
   ResultRows rows;
   rows.push_back(Row("x", 1));
   const std::string text = ResultListText(rows);
-  const std::string header = Ansi("Soubor\t#\tSložka souborů\tVelikost\tDatum\tČas\tAtributy\tKomentář\t\n");
+  const std::string header =
+      Ansi("Soubor\t#\tSložka souborů\tVelikost\tDatum\tČas\tAtributy\tKomentář\t\n");
   EXPECT_EQ(text, header + "x\t\tD\\\t1 B\t\t\t-a---\t\t\n");
   ASSERT_TRUE(ExportResultList(Path("out.txt"), rows));
   std::ifstream in(Path("out.txt"), std::ios::binary);
@@ -123,12 +124,16 @@ TEST_F(SearchResultListTest, DuplicateGroups) {
     std::vector<std::pair<const char*, uint64_t>> candidates;
     std::vector<std::vector<std::string>> groups;  // "name size"
   } cases[] = {
-      {kDuplicatesSameSize, {{"a.txt", 1000}, {"b.doc", 1000}, {"c", 5}}, {{"a.txt 1000", "b.doc 1000"}}},
+      {kDuplicatesSameSize,
+       {{"a.txt", 1000}, {"b.doc", 1000}, {"c", 5}},
+       {{"a.txt 1000", "b.doc 1000"}}},
       {kDuplicatesSameName, {{"A.TXT", 10}, {"a.txt", 20}, {"b", 20}}, {{"A.TXT 10", "a.txt 20"}}},
       {kDuplicatesSameName | kDuplicatesSameSize,
        {{"x", 1}, {"X", 1}, {"x", 2}, {"y", 2}, {"x", 2}},
        {{"x 1", "X 1"}, {"x 2", "x 2"}}},
-      {kDuplicatesSameSize, {{"b", 4294967296ull}, {"a", 4294967296ull}, {"c", 0}}, {{"a 4294967296", "b 4294967296"}}},
+      {kDuplicatesSameSize,
+       {{"b", 4294967296ull}, {"a", 4294967296ull}, {"c", 0}},
+       {{"a 4294967296", "b 4294967296"}}},
       {kDuplicatesSameName, {{"ab", 1}, {"abc", 1}}, {}},
       {kDuplicatesSameSize, {}, {}},
   };

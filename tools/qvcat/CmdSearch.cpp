@@ -18,6 +18,7 @@
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
+#include "resources/viewer/ViewerStrings.h"
 #include "search/NamePattern.h"
 #include "search/SearchCriteria.h"
 #include "search/SearchEngine.h"
@@ -25,7 +26,6 @@
 #include "search/SearchRegistry.h"
 #include "search/SearchResultList.h"
 #include "search/SearchResultsSink.h"
-#include "resources/viewer/ViewerStrings.h"
 #include "tools/qvcat/QvcatCommand.h"
 
 namespace qvcat {
@@ -43,8 +43,11 @@ bool SplitOperator(std::string_view text, int* op, std::string* value) {
   static constexpr struct {
     const char* text;
     int op;
-  } kOps[] = {{">=", qv::kOpGreaterEqual}, {"<=", qv::kOpLessEqual}, {">", qv::kOpGreater},
-              {"<", qv::kOpLess},          {"=", qv::kOpEqual}};
+  } kOps[] = {{">=", qv::kOpGreaterEqual},
+              {"<=", qv::kOpLessEqual},
+              {">", qv::kOpGreater},
+              {"<", qv::kOpLess},
+              {"=", qv::kOpEqual}};
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   for (const auto& candidate : kOps) {
     if (text.rfind(candidate.text, 0) != 0) continue;
@@ -70,13 +73,14 @@ bool ParseUnsigned(const std::string& text, uint64_t max, uint64_t* out) {
 }
 
 // --size, --rating: an operator and an unsigned number no larger than `max`.
-bool NumberTest(const ParsedArgs& args, const char* name, uint64_t max, int32_t* test,
-                int32_t* op, uint64_t* value, OptionError* error) {
+bool NumberTest(const ParsedArgs& args, const char* name, uint64_t max, int32_t* test, int32_t* op,
+                uint64_t* value, OptionError* error) {
   if (!args.Has(name)) return true;
   std::string number;
   int code = 0;
   if (!SplitOperator(args.Value(name), &code, &number) || !ParseUnsigned(number, max, value)) {
-    error->text = std::string(name) + " needs an operator (>, >=, =, <=, <) and a number from 0 to " +
+    error->text = std::string(name) +
+                  " needs an operator (>, >=, =, <=, <) and a number from 0 to " +
                   std::to_string(max);
     return false;
   }
@@ -102,12 +106,24 @@ bool ReadAttributes(const ParsedArgs& args, qv::SearchProfile* f, OptionError* e
   f->attribs = 1;
   for (char c : args.Value("--attr")) {
     switch (c) {
-      case 'r': f->attrReadOnly = 1; break;
-      case 'a': f->attrArchive = 1; break;
-      case 'h': f->attrHidden = 1; break;
-      case 's': f->attrSystem = 1; break;
-      case 'c': f->attrCompressed = 1; break;
-      case 'd': f->attrFolder = 1; break;
+      case 'r':
+        f->attrReadOnly = 1;
+        break;
+      case 'a':
+        f->attrArchive = 1;
+        break;
+      case 'h':
+        f->attrHidden = 1;
+        break;
+      case 's':
+        f->attrSystem = 1;
+        break;
+      case 'c':
+        f->attrCompressed = 1;
+        break;
+      case 'd':
+        f->attrFolder = 1;
+        break;
       default:
         error->text = "--attr takes the letters r, a, h, s, c and d";
         return false;
@@ -124,8 +140,10 @@ bool ReadDuplicates(const ParsedArgs& args, qv::SearchProfile* f, OptionError* e
   while (!list.empty()) {
     const size_t comma = list.find(',');
     const std::string_view key = list.substr(0, comma);
-    if (key == "name") bits |= qv::kDuplicatesSameName;
-    else if (key == "size") bits |= qv::kDuplicatesSameSize;
+    if (key == "name")
+      bits |= qv::kDuplicatesSameName;
+    else if (key == "size")
+      bits |= qv::kDuplicatesSameSize;
     else {
       error->text = "--duplicates takes name, size or name,size";
       return false;
@@ -161,7 +179,8 @@ bool ReadTexts(const ParsedArgs& args, qv::SearchProfile* f, OptionError* error)
     return false;
   }
   f->searchComments = comments, f->searchContents = contents;
-  f->whatComm = qv::Utf8ToAnsi(comments ? args.Value("--in-comments") : args.Value("--in-contents"));
+  f->whatComm =
+      qv::Utf8ToAnsi(comments ? args.Value("--in-comments") : args.Value("--in-contents"));
   if (f->what.size() > qv::kMaxSearchText || f->whatComm.size() > qv::kMaxCommentText) {
     error->text = "the name may hold 259 characters and the comment text 255";
     return false;
@@ -200,7 +219,8 @@ CTreeNode* FindCategory(const CCategories& categories, const std::string& path) 
 bool ReadScope(const ParsedArgs& args, const VolumeTable& table, const CCategories& categories,
                qv::SearchProfile* f, qv::SearchRequest* request, OptionError* error) {
   const std::vector<std::string> volumes = args.Values("--volume");
-  const int kinds = int(!volumes.empty()) + int(args.Has("--categories")) + int(args.Has("--category"));
+  const int kinds =
+      int(!volumes.empty()) + int(args.Has("--categories")) + int(args.Has("--category"));
   if (kinds > 1) {
     error->text = "--volume, --categories and --category exclude each other";
     return false;
@@ -280,8 +300,8 @@ int RunSearchCommand(const GlobalOptions& global, const ParsedArgs& args) {
   request.criteria = &criteria;
   request.sink = &sink;
   request.show = qv::Registry::Instance()
-                     .GetDword(qv::Hive::CurrentUser, std::string(qv::kViewerRegistryRoot) + "\\Settings",
-                               "Show")
+                     .GetDword(qv::Hive::CurrentUser,
+                               std::string(qv::kViewerRegistryRoot) + "\\Settings", "Show")
                      .value_or(0);
   qv::RunSearch(request);
   return WriteOutput(global, args, sink.ExportText()) ? kExitOk : kExitFailure;
