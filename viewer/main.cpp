@@ -1,12 +1,15 @@
 // qvview: the catalogue viewer.
 #include <QApplication>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 
 #include "viewer/app/CViewerApp.h"
+#include "viewer/app/QtText.h"
 #include "viewer/browse/CLeftView.h"
+#include "viewer/browse/CQuorvaneView.h"
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/CMainFrame.h"
 
@@ -15,24 +18,43 @@ namespace {
 void Usage() {
   std::printf(
       "Usage: qvview [CATALOGUE]\n"
-      "       qvview --screenshot OUT.png CATALOGUE\n"
+      "       qvview --screenshot OUT.png CATALOGUE [VOLUME\\FOLDER\\...[\\FILE]]\n"
       "Opens a catalogue database (.qvd) or a self-viewing copy in the viewer.\n"
       "Without a catalogue the viewer opens its own file when it carries one.\n"
-      "--screenshot renders the window with the catalogue's first volume selected\n"
-      "into a PNG file and ends (works on the offscreen platform).\n"
+      "--screenshot renders the window into a PNG file and ends (works on the\n"
+      "offscreen platform): with the catalogue's first volume selected, or with the\n"
+      "folder of the path selected (a last part naming a file selects its row).\n"
       "Settings: $QV_REGISTRY_DIR (default ~/.config/quorvane).\n");
 }
 
-// Selects the first volume of the active window, then saves a picture of the frame.
-void ScheduleScreenshot(qv::CViewerApp* viewer, const QString& out) {
-  QTimer::singleShot(1500, [viewer, out] {
+// Selects the volume and folders of `path` ("Volume\Folder\..."; stored names), or
+// the first volume without one; a last part that is no folder selects that file's row.
+void SelectPath(qv::CChildFrame* frame, const QString& path) {
+  qv::CLeftView* tree = frame->VolumeTree();
+  auto* model = tree->TreeModel();
+  const QModelIndex root = model->index(0, 0);
+  const QStringList parts =
+      path.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
+  QModelIndex volume = model->index(0, 0, root);
+  for (int r = 0; !parts.isEmpty() && r < model->rowCount(root); ++r)
+    if (model->index(r, 0, root).data().toString() == parts.front()) volume = model->index(r, 0, root);
+  if (!volume.isValid()) return;
+  tree->setCurrentIndex(volume);
+  tree->expand(volume);
+  for (int i = 1; i < parts.size(); ++i) {
+    const std::string name = qv::ToAnsi(parts[i]);
+    if (tree->SelectChildFolder(name)) continue;
+    qv::CQuorvaneView* list = frame->GetListView();
+    for (int r = 0; r < list->Model()->rowCount(); ++r)
+      if (list->Model()->StoredName(r) == name) list->SelectOnly(r);
+    break;
+  }
+}
+
+void ScheduleScreenshot(qv::CViewerApp* viewer, const QString& out, const QString& path) {
+  QTimer::singleShot(1500, [viewer, out, path] {
     qv::CMainFrame* main = viewer->MainFrame();
-    if (qv::CChildFrame* frame = main->ActiveChild()) {
-      qv::CLeftView* tree = frame->VolumeTree();
-      auto* model = tree->TreeModel();
-      const QModelIndex volume = model->index(0, 0, model->index(0, 0));
-      if (volume.isValid()) tree->setCurrentIndex(volume);
-    }
+    if (qv::CChildFrame* frame = main->ActiveChild()) SelectPath(frame, path);
     QTimer::singleShot(500, [main, out] {
       const bool saved = main->grab().save(out, "PNG");
       std::fprintf(saved ? stdout : stderr, saved ? "saved %s\n" : "cannot save %s\n",
@@ -55,20 +77,21 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Quorvane 3 Viewer"));
   QStringList args = QApplication::arguments();
   args.removeFirst();
-  QString screenshot;
+  QString screenshot, selectPath;
   if (!args.isEmpty() && args.front() == QStringLiteral("--screenshot")) {
     if (args.size() < 3) {
       Usage();
       return 2;
     }
     screenshot = args[1];
-    args = args.mid(2);
+    if (args.size() > 3) selectPath = args[3];
+    args = args.mid(2, 1);
   }
   qv::CViewerApp viewer;
   if (!viewer.InitInstance(args, screenshot.isEmpty())) return 1;
   if (!screenshot.isEmpty()) {
     viewer.MainFrame()->resize(1000, 640);
-    ScheduleScreenshot(&viewer, screenshot);
+    ScheduleScreenshot(&viewer, screenshot, selectPath);
   }
   return QApplication::exec();
 }

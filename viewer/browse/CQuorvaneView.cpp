@@ -1,6 +1,7 @@
 #include "viewer/browse/CQuorvaneView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
@@ -14,6 +15,7 @@
 #include "viewer/app/QtText.h"
 #include "viewer/app/ViewerSettings.h"
 #include "viewer/browse/ListSort.h"
+#include "viewer/frame/Commands.h"
 #include "viewer/search/CSelectFilter.h"
 #include "viewer/search/MaskMarking.h"
 
@@ -66,7 +68,7 @@ CQuorvaneView::CQuorvaneView(CChildFrame* frame) : m_frame(frame) {
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->installEventFilter(this);
     v->viewport()->installEventFilter(this);
-    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    v->setContextMenuPolicy(Qt::DefaultContextMenu);  // handled in eventFilter
     connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
       if (SelectedRows().size() <= 1) emit Activated(i.row());
     });
@@ -373,7 +375,50 @@ void CQuorvaneView::TypeAhead(const QString& text) {
   }
 }
 
+int CQuorvaneView::ContextMenuId(ListMode mode) {
+  switch (mode) {
+    case ListMode::Folder: return 141;
+    case ListMode::Category: return 211;
+    case ListMode::Volumes: return 142;
+    default: return 0;
+  }
+}
+
+void CQuorvaneView::OnContextMenu(QAbstractItemView* view, const QPoint& pos, bool keyboard, bool ctrl) {
+  const ListMode mode = m_model->Mode();
+  const QModelIndex hit = keyboard ? QModelIndex() : view->indexAt(pos);
+  // Ctrl + right click on a row of folder contents: that row alone, and the desktop's
+  // own menu of the file at its source location.
+  if (ctrl && !keyboard && mode == ListMode::Folder && hit.isValid()) {
+    SelectOnly(hit.row());
+    emit CommandRequested(cmd::kShellMenu);
+    return;
+  }
+  const int id = ContextMenuId(mode);
+  if (id == 0) return;
+  QPoint at = pos;
+  if (keyboard) {
+    // From the keyboard the menu opens below the focused row, or at the top-left.
+    const int focused = FocusedIndex();
+    const QRect rect = focused >= 0 ? view->visualRect(m_model->index(focused, 0)) : QRect();
+    at = rect.isValid() && view->viewport()->rect().intersects(rect) ? rect.bottomLeft() : QPoint(0, 0);
+  }
+  emit ContextMenuRequested(id, view->viewport()->mapToGlobal(at));
+}
+
 bool CQuorvaneView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ContextMenu) {
+    QAbstractItemView* view = nullptr;
+    if (watched == m_icons || watched == m_icons->viewport()) view = m_icons;
+    if (watched == m_details || watched == m_details->viewport()) view = m_details;
+    if (view) {
+      auto* e = static_cast<QContextMenuEvent*>(event);
+      const bool keyboard = e->reason() == QContextMenuEvent::Keyboard;
+      const QPoint pos = watched == view ? view->viewport()->mapFrom(view, e->pos()) : e->pos();
+      OnContextMenu(view, pos, keyboard, e->modifiers() & Qt::ControlModifier);
+      return true;
+    }
+  }
   if (event->type() == QEvent::FocusIn && (watched == m_icons || watched == m_details)) emit GotFocus();
   if (event->type() == QEvent::KeyPress && (watched == m_icons || watched == m_details)) {
     auto* key = static_cast<QKeyEvent*>(event);

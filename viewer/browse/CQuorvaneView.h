@@ -70,10 +70,20 @@ class CQuorvaneView : public QWidget {
 
   void SaveColumnWidthsOfMode();
 
+  // The context menu of a mode: 141 folder contents, 211 category contents, 142 volumes.
+  static int ContextMenuId(ListMode mode);
+  // A right click (or the context-menu key when `keyboard`) at `pos` in the view's
+  // viewport; `ctrl`: Ctrl was held.
+  void OnContextMenu(QAbstractItemView* view, const QPoint& pos, bool keyboard, bool ctrl);
+
  signals:
   void Activated(int row);
   void SelectionChangedByUser(int row);
   void GotFocus();
+  // A command that the list asks its frame to run (the shell menu of Ctrl + right click).
+  void CommandRequested(int id);
+  // The context menu `menuId` is wanted at `globalPos` (global coordinates).
+  void ContextMenuRequested(int menuId, const QPoint& globalPos);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,13 +3,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Contents.h"
+#include "catalogue/SaveCopy.h"
 #include "platform/Messages.h"
-#include "platform/Shell.h"
 #include "platform/StringTable.h"
 #include "platform/TempFolder.h"
 #include "viewer/app/CViewerApp.h"
@@ -17,6 +15,7 @@
 #include "viewer/app/QtText.h"
 #include "viewer/app/ViewerSettings.h"
 #include "viewer/browse/CQuorvaneView.h"
+#include "viewer/dialogs/COpenWithDlg.h"
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/CMainFrame.h"
 
@@ -27,39 +26,22 @@ bool HasThumbnail(CQuorvaneDoc& doc, const CFileItem& item) {
   return ReadThumbnailSize(*doc.File(), item, &w, &h);
 }
 
-bool WriteCopy(CQuorvaneDoc& doc, const std::string& target) {
+SaveCopyResult WriteCopy(CQuorvaneDoc& doc, const std::string& target) {
+  std::vector<std::string> open{doc.PathName()};
   CViewerApp* app = CViewerApp::Instance();
-  if ((app && app->IsDocumentOpen(target)) || target == doc.PathName()) {
-    ShowMessageText(186, Str(186), MsgButtons::Ok, MsgIcon::Warning);
-    return false;
-  }
-  CCatalogueFile out;
-  if (!out.Open(target, 1)) {
-    ShowMessageText(114, Str(114));
-    return false;
-  }
-  CCatalogueFile* file = doc.File();
-  const int64_t size = file->Size();
-  const bool ok = CopyRange(*file, 0, size, out, {}, [](uint64_t done, uint64_t total) {
-    const unsigned percent = total == 0 || done > total ? 100u : unsigned(done * 100 / total);
-    Messages().Status(Format(Str(422).c_str(), percent));
-  });
-  const bool closed = out.Close() == 0;
-  if (ok && closed) {
-    Messages().Status(Str(423));
-    ShowMessageText(423, Str(423), MsgButtons::Ok, MsgIcon::Information);
-    return true;
-  }
-  ::chmod(target.c_str(), 0600);
-  ::unlink(target.c_str());
-  ShowMessageText(115, Str(115));
-  return false;
+  if (app && app->MainFrame())
+    for (CChildFrame* frame : app->MainFrame()->Children()) open.push_back(frame->DocumentPath());
+  if (!doc.File()) return SaveCopyResult::OpenFailed;
+  return ::SaveCopy(*doc.File(), target, open);
 }
 
 void ShowContents(CChildFrame* frame, const CFileItem& item) {
   if (!item.HasContents()) return;  // opening at the source location comes with its own command
   CCatalogueFile* file = frame->Document()->File();
-  if (file) ::ShowContents(*file, item);
+  if (!file) return;
+  std::string written;
+  // Written but not opened: the desktop knows no program for it, so ask for one.
+  if (::ShowContents(*file, item, &written) == ShowResult::OpenFailed) AskOpenWith(frame, written);
 }
 
 void SaveSelectedContents(CChildFrame* frame) {

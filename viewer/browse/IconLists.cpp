@@ -2,39 +2,38 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QPainter>
+#include <QImage>
 #include <QPixmap>
-#include <QStyle>
 #include <array>
+
+// The bundled pictograms live in a static library: their registration must be
+// called by name, and from outside any namespace.
+static void InitBundledIconResources() { Q_INIT_RESOURCE(viewer_icons); }
 
 namespace qv {
 namespace {
 
-struct IconSource {
-  const char* themeName;
-  QStyle::StandardPixmap fallback;
-};
-
-// Icon resources 140..157 in order.
-constexpr IconSource kSources[kIconCount] = {
-    {"drive-multidisk", QStyle::SP_FileDialogDetailedView},  // 140 database
-    {"drive-optical", QStyle::SP_DriveCDIcon},               // 141 CD/DVD
-    {"media-floppy", QStyle::SP_DriveFDIcon},                // 142 floppy
-    {"folder", QStyle::SP_DirClosedIcon},                    // 143 folder
-    {"folder-open", QStyle::SP_DirOpenIcon},                 // 144 open folder
-    {"drive-harddisk", QStyle::SP_DriveHDIcon},              // 145 hard disk
-    {"drive-harddisk", QStyle::SP_DriveHDIcon},              // 146
-    {"drive-removable-media", QStyle::SP_DriveHDIcon},       // 147
-    {"network-server", QStyle::SP_DriveNetIcon},             // 148 network
-    {"network-workgroup", QStyle::SP_DriveNetIcon},          // 149
-    {"media-flash", QStyle::SP_DriveHDIcon},                 // 150 RAM disk
-    {"drive-removable-media", QStyle::SP_DriveHDIcon},       // 151 unknown type
-    {"text-x-generic", QStyle::SP_FileIcon},                 // 152 file
-    {"go-up", QStyle::SP_FileDialogToParent},                // 153 ".."
-    {"package-x-generic", QStyle::SP_DirLinkIcon},           // 154 archive
-    {"folder-remote", QStyle::SP_DriveNetIcon},              // 155 FTP server
-    {"media-optical-audio", QStyle::SP_DriveCDIcon},         // 156 audio CD
-    {"folder-saved-search", QStyle::SP_DirIcon},             // 157 other / category
+// Icon resources 140..157 in order; nullptr: always the bundled picture (the
+// catalogue and category pictures are the program's own).
+constexpr const char* kThemeNames[kIconCount] = {
+    nullptr,                  // 140 database
+    "drive-optical",          // 141 CD/DVD
+    "media-floppy",           // 142 floppy
+    "folder",                 // 143 folder
+    "folder-open",            // 144 open folder
+    "drive-harddisk",         // 145 hard disk
+    "drive-harddisk",         // 146
+    "drive-removable-media",  // 147
+    "network-server",         // 148 network
+    "network-server",         // 149
+    nullptr,                  // 150 RAM disk
+    "drive-removable-media",  // 151 unknown type
+    "text-x-generic",         // 152 file
+    "go-up",                  // 153 ".."
+    "package-x-generic",      // 154 archive
+    "folder-remote",          // 155 FTP server
+    nullptr,                  // 156 audio CD
+    nullptr,                  // 157 other / category
 };
 
 std::array<QIcon, kIconCount>& Icons() {
@@ -44,41 +43,53 @@ std::array<QIcon, kIconCount>& Icons() {
 
 QIcon g_arrowUp, g_arrowDown;
 
-QIcon MakeArrow(bool up) {
-  QPixmap pm(8, 8);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(96, 96, 96));
-  const QPointF upPts[3] = {{4, 1}, {8, 7}, {0, 7}};
-  const QPointF downPts[3] = {{0, 1}, {8, 1}, {4, 7}};
-  p.drawPolygon(up ? upPts : downPts, 3);
-  return QIcon(pm);
+// True when the icon draws at least one visible pixel at 16 pixels.
+bool Draws(const QIcon& icon) {
+  if (icon.isNull()) return false;
+  const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 0) return true;
+  return false;
 }
 
 }  // namespace
 
+QIcon BundledIcon(int index) {
+  if (index < 0 || index >= kIconCount) return {};
+  InitBundledIconResources();
+  QIcon icon;
+  for (int size : {16, 32, 64}) {
+    const QString file = QStringLiteral(":/icons/%1/%2.png").arg(size).arg(140 + index);
+    if (QFile::exists(file)) icon.addFile(file, QSize(size, size));
+  }
+  return icon;
+}
+
+QIcon DrawableThemeIcon(const QString& name) {
+  if (name.isEmpty() || !QIcon::hasThemeIcon(name)) return {};
+  QIcon icon = QIcon::fromTheme(name);
+  return Draws(icon) ? icon : QIcon();
+}
+
 void InitIconLists() {
   if (!Icons()[0].isNull()) return;
+  InitBundledIconResources();
   if (QIcon::fallbackThemeName().isEmpty() && QFile::exists("/usr/share/icons/Adwaita"))
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-  QStyle* style = QApplication::style();
   for (int i = 0; i < kIconCount; ++i) {
-    const QString bundled = QStringLiteral(":/icons/%1.png").arg(140 + i);
-    QIcon icon = QIcon::fromTheme(QString::fromLatin1(kSources[i].themeName));
-    if (icon.isNull() && QFile::exists(bundled)) icon = QIcon(bundled);
-    if (icon.isNull()) icon = style->standardIcon(kSources[i].fallback);
-    Icons()[i] = icon;
+    QIcon icon = kThemeNames[i] ? DrawableThemeIcon(QString::fromLatin1(kThemeNames[i])) : QIcon();
+    Icons()[size_t(i)] = icon.isNull() ? BundledIcon(i) : icon;
   }
-  g_arrowUp = MakeArrow(true);
-  g_arrowDown = MakeArrow(false);
+  // Bitmap 155 is the ascending arrow, 154 the descending one.
+  g_arrowUp = QIcon(QStringLiteral(":/icons/arrows/155.png"));
+  g_arrowDown = QIcon(QStringLiteral(":/icons/arrows/154.png"));
 }
 
 const QIcon& ListIcon(int index) {
   static const QIcon none;
   if (index < 0 || index >= kIconCount) return none;
-  return Icons()[index];
+  return Icons()[size_t(index)];
 }
 
 const QIcon& SortArrow(bool ascending) { return ascending ? g_arrowUp : g_arrowDown; }

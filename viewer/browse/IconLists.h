@@ -1,7 +1,8 @@
 // The shared image lists: icons 140..157 (index = resource - 140) in a small and a
 // large size, and the 8 x 8 sort arrows (0..3: two descending, two ascending).
-// Icons come from the freedesktop icon theme; a name the theme lacks falls back to
-// a bundled image or the style's standard icon.
+// Icons come from the freedesktop icon theme where it has a fitting name and can
+// draw it; every other one is the bundled pictogram (resources/viewer/icons), so no
+// icon is ever blank on a machine without an icon theme.
 #pragma once
 
 #include <QIcon>
@@ -31,6 +32,11 @@ enum IconIndex : int {
 // Builds the lists once (needs a QApplication).
 void InitIconLists();
 const QIcon& ListIcon(int index);
+// The bundled pictogram of an index (16 and 32 pixels); null outside 0..17.
+QIcon BundledIcon(int index);
+// The theme's icon of `name`, or a null icon when the theme lacks it or cannot draw
+// it (an SVG-only theme without the SVG image plug-in).
+QIcon DrawableThemeIcon(const QString& name);
 // Sort arrow: image 3 ascending, image 1 descending.
 const QIcon& SortArrow(bool ascending);
 // The icon index of a volume type code.

@@ -30,8 +30,8 @@ const TypeInfo& SystemTypeInfo(const std::string& name, bool folder) {
                                                QMimeDatabase::MatchExtension);
   if (mime.isValid() && !(ext == "." && !folder) && !mime.isDefault()) {
     info.name = ToAnsi(mime.comment());
-    info.icon = QIcon::fromTheme(mime.iconName());
-    if (info.icon.isNull()) info.icon = QIcon::fromTheme(mime.genericIconName());
+    info.icon = DrawableThemeIcon(mime.iconName());
+    if (info.icon.isNull()) info.icon = DrawableThemeIcon(mime.genericIconName());
   }
   if (info.icon.isNull()) info.icon = ListIcon(folder ? kIconFolder : kIconFile);
   return Cache().emplace(key, std::move(info)).first->second;

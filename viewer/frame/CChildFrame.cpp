@@ -1,7 +1,9 @@
 #include "viewer/frame/CChildFrame.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include "viewer/frame/CPaneSplitterWnd.h"
 #include "viewer/frame/Commands.h"
 #include "viewer/frame/ControlBars.h"
+#include "viewer/frame/MenuTables.h"
 
 namespace qv {
 namespace {
@@ -77,6 +80,10 @@ bool CChildFrame::Create() {
     if (CMainFrame* main = MainFrame()) main->UpdateActions();
   });
   connect(m_list, &CQuorvaneView::GotFocus, this, [this] { m_tree->UpdateSelectionInfo(); });
+  connect(m_list, &CQuorvaneView::CommandRequested, this, [this](int id) { RunIfEnabled(id); });
+  connect(m_list, &CQuorvaneView::ContextMenuRequested, this, [this](int id, const QPoint& at) {
+    ShowContextMenu(id, at);
+  });
   return true;
 }
 
@@ -125,6 +132,25 @@ void CChildFrame::InitialUpdate() {
   m_tree->FillTree();
   m_tree->setCurrentIndex(m_tree->TreeModel()->index(0, 0));
   m_tree->setFocus();
+}
+
+void CChildFrame::RunIfEnabled(int id) {
+  CMainFrame* main = MainFrame();
+  if (!main) return;
+  main->UpdateActions();
+  QAction* action = main->Action(id);
+  if (action && action->isEnabled()) main->RunCommand(id);
+}
+
+void CChildFrame::ShowContextMenu(int menuId, const QPoint& globalPos) {
+  CMainFrame* main = MainFrame();
+  const auto entries = ContextMenu(menuId);
+  if (!main || entries.empty()) return;
+  QMenu* menu = main->BuildPopup(entries, main);
+  menu->setObjectName(QString::number(menuId));
+  main->UpdateActions();
+  menu->exec(globalPos);
+  menu->deleteLater();
 }
 
 void CChildFrame::SetStatusPane(int pane, const QString& text) {

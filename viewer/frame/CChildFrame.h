@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,10 @@ class CChildFrame : public QMainWindow {
   void SetTitle(const QString& title);
 
   void OnCommand(int id);
+  // Runs a command through the main frame when it is enabled now.
+  void RunIfEnabled(int id);
+  // Shows context menu `menuId` (a table of MenuTables) with the frame's actions.
+  void ShowContextMenu(int menuId, const QPoint& globalPos);
   void UpdateCommand(int id, bool* enabled, bool* checked) const;
 
   // Writes the bar sizes, the docking state, the list's column widths and the

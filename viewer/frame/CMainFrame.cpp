@@ -55,7 +55,8 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::CreateActions() {
   std::set<int> ids;
-  for (auto menu : {Menu128(), Menu140(), ContextMenu(141), ContextMenu(142), ContextMenu(182)}) {
+  for (auto menu : {Menu128(), Menu140(), ContextMenu(141), ContextMenu(142), ContextMenu(211),
+                    ContextMenu(182), ContextMenu(103)}) {
     for (const MenuEntry& e : menu)
       if (e.kind == MenuKind::Item) ids.insert(e.id);
   }

@@ -1,0 +1,316 @@
+// The file list's context menus, the bundled icons, save copy through the core, the
+// "open with" fallback of show contents, and the type names of the statistics.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTreeView>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "ViewerTestEnv.h"
+#include "catalogue/CQuorvaneDoc.h"
+#include "catwriter/CCatalogueWriter.h"
+#include "catwriter/ChunkWriter.h"
+#include "catwriter/VolumeWriter.h"
+#include "platform/Messages.h"
+#include "resources/viewer/ViewerStrings.h"
+#include "viewer/app/CViewerApp.h"
+#include "viewer/browse/CLeftView.h"
+#include "viewer/browse/CQuorvaneView.h"
+#include "viewer/browse/FileCommands.h"
+#include "viewer/browse/IconLists.h"
+#include "viewer/browse/QtTypeNames.h"
+#include "viewer/dialogs/COpenWithDlg.h"
+#include "viewer/frame/CChildFrame.h"
+#include "viewer/frame/CMainFrame.h"
+#include "viewer/frame/Commands.h"
+#include "viewer/frame/MenuTables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kStored[] = "stored bytes\n";
+
+// Volume "Disk": folder "Docs" and the files "a.txt" and "note one;x.txt", the
+// latter with stored contents.
+std::string WriteCatalogue(const std::string& name) {
+  qv::VolumeSpec spec;
+  spec.record.m_name = "Disk";
+  spec.record.m_type = 3;
+  qv::CVolumeWriter v(spec);
+  qv::FileSpec a;
+  a.name = "a.txt";
+  a.size = 10;
+  v.AddFile(a);
+  qv::FileSpec stored;
+  stored.name = "note one;x.txt";
+  stored.size = sizeof kStored - 1;
+  const std::vector<uint8_t> bytes(kStored, kStored + sizeof kStored - 1);
+  const auto region = qv::ChunkWriter().Stored(bytes).Take();
+  stored.contents.assign(region.begin(), region.end());
+  v.AddFile(stored);
+  qv::FolderSpec docs;  // a folder's file list follows the files of its parent
+  docs.name = "Docs";
+  v.BeginFolder(docs);
+  v.EndFolder();
+  qv::CCatalogueWriter w;
+  w.SetVolumeSlots(4);
+  w.AddVolume([&v](uint32_t s) { return v.Build(s); });
+  const std::string path = qvtest::ViewerTestDir() + "/" + name;
+  EXPECT_TRUE(w.WriteTo(path));
+  return path;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool DrawsSomething(const QPixmap& pm) {
+  const QImage image = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 0) return true;
+  return false;
+}
+
+// The ids of a menu table's items, in order.
+std::vector<QString> TableIds(int menuId) {
+  std::vector<QString> ids;
+  for (const qv::MenuEntry& e : qv::ContextMenu(menuId))
+    if (e.kind == qv::MenuKind::Item) ids.push_back(QString::number(e.id));
+  return ids;
+}
+
+struct ShownMenu {
+  QString name;
+  std::vector<QString> ids;
+};
+
+// Sends a context-menu event and records the popup that it opens (then closes it).
+ShownMenu ContextMenuOf(QWidget* target, QContextMenuEvent::Reason reason, const QPoint& pos) {
+  ShownMenu shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    shown.name = menu->objectName();
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) shown.ids.push_back(a->objectName());
+    menu->close();
+  });
+  QContextMenuEvent event(reason, pos, target->mapToGlobal(pos), Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+  QApplication::processEvents();
+  return shown;
+}
+
+class ViewerCommands : public ::testing::Test {
+ protected:
+  void SetUp() override { qvtest::ResetRegistry(); }
+
+  qv::CChildFrame* Open(qv::CViewerApp& app, const std::string& path) {
+    EXPECT_TRUE(app.OpenDocumentFile(path));
+    return app.MainFrame()->ActiveChild();
+  }
+  // Selects the volume "Disk" in the tree: the list shows its root folder.
+  static void ShowDisk(qv::CChildFrame* frame) {
+    qv::CLeftView* tree = frame->VolumeTree();
+    tree->setCurrentIndex(tree->TreeModel()->index(0, 0, tree->TreeModel()->index(0, 0)));
+  }
+  static int RowOf(qv::CQuorvaneView* list, const std::string& name) {
+    for (int r = 0; r < list->Model()->rowCount(); ++r)
+      if (list->Model()->StoredName(r) == name) return r;
+    return -1;
+  }
+
+  qv::CScopedRecordingMessages m_messages;
+};
+
+TEST_F(ViewerCommands, ContextMenusFollowTheListMode) {
+  const std::string path = WriteCatalogue("menus.qvd");
+  qv::CViewerApp app;
+  ASSERT_TRUE(app.InitInstance({}, false));
+  qv::CChildFrame* frame = Open(app, path);
+  ASSERT_NE(frame, nullptr);
+  app.MainFrame()->show();
+  qv::CQuorvaneView* list = frame->GetListView();
+  QTreeView* details = list->DetailsView();
+  details->resize(600, 300);
+
+  // The database root lists volumes: menu 142, by mouse and by keyboard.
+  ShownMenu volumes = ContextMenuOf(details->viewport(), QContextMenuEvent::Mouse, QPoint(5, 5));
+  EXPECT_EQ(volumes.name, QStringLiteral("142"));
+  EXPECT_EQ(volumes.ids, TableIds(142));
+  EXPECT_EQ(ContextMenuOf(details, QContextMenuEvent::Keyboard, QPoint(0, 0)).name, QStringLiteral("142"));
+
+  // Folder contents: menu 141.
+  ShowDisk(frame);
+  ASSERT_EQ(list->Model()->Mode(), qv::ListMode::Folder);
+  const int a = RowOf(list, "a.txt");
+  ASSERT_GE(a, 0);
+  const QPoint onA = details->visualRect(list->Model()->index(a, 0)).center();
+  ShownMenu files = ContextMenuOf(details->viewport(), QContextMenuEvent::Mouse, onA);
+  EXPECT_EQ(files.name, QStringLiteral("141"));
+  EXPECT_EQ(files.ids, TableIds(141));
+
+  // Ctrl + right click: the clicked row alone, then the shell menu command.
+  list->SelectRows({0, 1, 2}, 2);
+  QSignalSpy requested(list, &qv::CQuorvaneView::CommandRequested);
+  QTimer::singleShot(0, [] {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();  // none expected
+  });
+  QContextMenuEvent ctrlClick(QContextMenuEvent::Mouse, onA, details->viewport()->mapToGlobal(onA),
+                              Qt::ControlModifier);
+  QApplication::sendEvent(details->viewport(), &ctrlClick);
+  EXPECT_EQ(list->SelectedRows(), std::vector<int>{a});
+  ASSERT_EQ(requested.count(), 1);
+  EXPECT_EQ(requested.front().front().toInt(), qv::cmd::kShellMenu);
+  app.MainFrame()->close();
+}
+
+TEST_F(ViewerCommands, BundledIconsAndArrowsAlwaysDraw) {
+  qv::InitIconLists();
+  for (int i = 0; i < qv::kIconCount; ++i) {
+    SCOPED_TRACE(140 + i);
+    const QIcon bundled = qv::BundledIcon(i);
+    ASSERT_FALSE(bundled.isNull());
+    EXPECT_EQ(bundled.pixmap(32, 32).size(), QSize(32, 32));
+    EXPECT_TRUE(DrawsSomething(bundled.pixmap(16, 16)));
+    EXPECT_TRUE(DrawsSomething(qv::ListIcon(i).pixmap(16, 16)));  // theme or bundled
+  }
+  EXPECT_TRUE(qv::BundledIcon(qv::kIconCount).isNull());
+  EXPECT_TRUE(DrawsSomething(qv::SortArrow(true).pixmap(8, 8)));
+  EXPECT_TRUE(DrawsSomething(qv::SortArrow(false).pixmap(8, 8)));
+  EXPECT_NE(qv::SortArrow(true).pixmap(8, 8).toImage(), qv::SortArrow(false).pixmap(8, 8).toImage());
+
+  // Without any icon theme nothing comes from the theme: the bundled pictures stand.
+  const QString theme = QIcon::themeName(), fallback = QIcon::fallbackThemeName();
+  QIcon::setThemeName(QStringLiteral("qv-no-such-theme"));
+  QIcon::setFallbackThemeName(QStringLiteral("qv-no-such-theme"));
+  EXPECT_TRUE(qv::DrawableThemeIcon(QStringLiteral("folder")).isNull());
+  QIcon::setThemeName(theme);
+  QIcon::setFallbackThemeName(fallback);
+}
+
+TEST_F(ViewerCommands, SaveCopyGoesThroughTheCore) {
+  const std::string path = WriteCatalogue("copy.qvd");
+  const std::string other = WriteCatalogue("other.qvd");
+  qv::CViewerApp app;
+  ASSERT_TRUE(app.InitInstance({}, false));
+  qv::CChildFrame* frame = Open(app, path);
+  Open(app, other);
+  ASSERT_NE(frame, nullptr);
+  CQuorvaneDoc& doc = *frame->Document();
+
+  const std::string target = qvtest::ViewerTestDir() + "/copy of copy.qvd";
+  EXPECT_EQ(qv::WriteCopy(doc, target), SaveCopyResult::Copied);
+  EXPECT_EQ(ReadAll(target), ReadAll(path));
+  EXPECT_EQ(m_messages.Ids(), std::vector<uint32_t>{423});
+  EXPECT_EQ(m_messages.StatusTexts().back(), qv::Str(423));
+
+  // Any catalogue open in the program, however its path is spelled, is refused.
+  struct Case {
+    std::string target;
+    SaveCopyResult result;
+    uint32_t message;
+  };
+  const std::string dir = qvtest::ViewerTestDir();
+  const Case cases[] = {
+      {dir + "/./copy.qvd", SaveCopyResult::AlreadyOpen, 186},
+      {dir + "/../" + fs::path(dir).filename().string() + "/other.qvd", SaveCopyResult::AlreadyOpen, 186},
+      {dir + "/no such folder/x.qvd", SaveCopyResult::OpenFailed, 114},
+  };
+  const std::string otherBytes = ReadAll(other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    m_messages.Clear();
+    EXPECT_EQ(qv::WriteCopy(doc, c.target), c.result);
+    EXPECT_EQ(m_messages.Ids(), std::vector<uint32_t>{c.message});
+  }
+  EXPECT_EQ(ReadAll(other), otherBytes);
+  app.MainFrame()->close();
+}
+
+TEST(OpenWith, CommandWordsThenThePathAsOneArgument) {
+  const std::string path = "/tmp/a b;rm -rf x $(id) 'q'.txt";
+  const struct {
+    std::string command;
+    std::vector<std::string> argv;
+  } cases[] = {
+      {"viewer", {"viewer", path}},
+      {"  gimp  --new-instance\t-a ", {"gimp", "--new-instance", "-a", path}},
+      {"", {}},
+      {" \t ", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qv::OpenWithArgv(c.command, path), c.argv) << c.command;
+}
+
+TEST_F(ViewerCommands, ShowContentsAsksForAProgramWhenTheDesktopHasNone) {
+  const std::string path = WriteCatalogue("show.qvd");
+  qv::CViewerApp app;
+  ASSERT_TRUE(app.InitInstance({}, false));
+  qv::CChildFrame* frame = Open(app, path);
+  ASSERT_NE(frame, nullptr);
+  ShowDisk(frame);
+  qv::CQuorvaneView* list = frame->GetListView();
+  const int row = RowOf(list, "note one;x.txt");
+  ASSERT_GE(row, 0);
+  list->SelectOnly(row);
+
+  // No desktop opener can be found on an empty PATH; the program typed into the
+  // dialog copies the file it is given into `out`.
+  const std::string out = qvtest::ViewerTestDir() + "/opened";
+  fs::create_directories(out);
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", "", 1);
+  bool asked = false;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = dynamic_cast<qv::COpenWithDlg*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    asked = true;
+    dlg->findChild<QLineEdit*>(QStringLiteral("1000"))->setText(
+        QString::fromStdString("/bin/cp  --target-directory=" + out));
+    dlg->findChild<QPushButton*>(QStringLiteral("1"))->click();
+  });
+  frame->OnCommand(qv::cmd::kShowContents);
+  ::setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(m_messages.Ids().empty());
+
+  // The copy arrives with the stored bytes (the program runs on its own).
+  const std::string copied = out + "/note one;x.txt";
+  for (int i = 0; i < 200 && ReadAll(copied) != kStored; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(ReadAll(copied), kStored);
+
+  // A program that does not exist: message 2000 names it.
+  EXPECT_FALSE(qv::RunOpenWith("/nonexistent/viewer -x", copied));
+  EXPECT_EQ(m_messages.Ids(), std::vector<uint32_t>{qv::kMsgCannotStart});
+  EXPECT_NE(m_messages.Shown().front().text.find("/nonexistent/viewer\""), std::string::npos);
+  app.MainFrame()->close();
+}
+
+TEST(QtTypeNames, KnownTypesHaveNamesUnknownOnesTheSouborRule) {
+  qv::CQtTypeNames names;
+  EXPECT_FALSE(names.TypeName(".txt").empty());
+  EXPECT_FALSE(names.TypeName(".JPG").empty());  // extensions match in any case
+  EXPECT_EQ(names.TypeName(".qvzzq"), "");
+  EXPECT_EQ(names.TypeName(""), "");
+  EXPECT_EQ(ExtensionTypeText(names, ".qvzzq"), "QVZZQ Soubor");
+  EXPECT_EQ(ExtensionTypeText(names, ".txt"), names.TypeName(".txt"));
+}
+
+}  // namespace
