@@ -224,7 +224,8 @@ bool CSearchRun::OnCategoryNode(CTreeNode* node, int event) {
   if (!MatchRecord(entry->m_item, kind, m_criteria, m_request.table.file, volume)) return true;
   std::string_view inside = entry->m_path;
   while (!inside.empty() && inside.front() == '\\') inside.remove_prefix(1);
-  const std::string path = entry->m_volumeName + "\\" + std::string(inside);
+  std::string path = entry->m_volumeName + "\\" + std::string(inside);
+  if (path.back() != '\\') path += '\\';  // as the walk's paths: each folder followed by "\"
   Found(MakeRow(entry->m_item, kind, path, entry->m_slot, *volume, entry));
   return true;
 }

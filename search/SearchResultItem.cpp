@@ -12,6 +12,7 @@ namespace qv {
 namespace {
 
 constexpr uint32_t kStrRating = 388;
+constexpr uint32_t kStrUnknownSize = 449;  // "?", as the file list shows it
 
 struct ColumnSpec {
   uint32_t titleId;
@@ -96,7 +97,8 @@ std::string SearchResultItem::ColumnText(int column) const {
     case kResPath:
       return path;
     case kResSize:
-      return IsFolder() ? Str(141) : FormatSize(item.m_size);
+      if (IsFolder()) return Str(141);
+      return item.HasUnknownSize() ? Str(kStrUnknownSize) : FormatSize(item.m_size);
     case kResDate:
       return FormatDate(item.m_time);
     case kResTime:

@@ -5,7 +5,8 @@
 //   0      | "Soubor" (143)          | display name (letter case of "Show")
 //   1      | "#" (387)               | "[%u]" (388) of a nonzero rating; "" for a volume
 //   2      | "Složka souborů" (141)  | path: volume name, "\", folders down to the entry
-//   3      | "Velikost" (135)        | "Složka souborů" for a folder, else the scaled size
+//   3      | "Velikost" (135)        | "Složka souborů" for a folder, "?" (449) for an
+//          |                         | unknown size, else the scaled size
 //   4      | "Datum" (277)           | date in the user's short format
 //   5      | "Čas" (278)             | time in the user's short format
 //   6      | "Atributy" (138)        | "rahsc", "-" for each absent attribute

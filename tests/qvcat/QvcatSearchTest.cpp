@@ -2,6 +2,8 @@
 // dialog's export format.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "../catalogue/CatalogueTestUtil.h"
 #include "QvcatRun.h"
 #include "catwriter/CCatalogueWriter.h"
@@ -163,6 +165,43 @@ TEST(QvcatSearch, WrongOptionsAreUsageErrors) {
   auto help = qvtest::RunQvcat(dir.Path(), {"search", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--duplicates"), std::string::npos);
+}
+
+// The bundled sample catalogue (samples/sample.txt lists what it holds).
+TEST(QvcatSearch, FindsTheExpectedEntriesInTheSample) {
+  qvtest::ScopedFolder dir;
+  const std::string sample = std::string(std::getenv("QV_TEST_DATA")) + "/../../samples/sample.qvd";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;  // the rows after the header
+  } cases[] = {
+      {{"--name", "*.mp3"},
+       "Píseň o lásce.mp3\t[4]\tHudba CD\\Žánry\\Rock\\\t5.00 MB\t\t\t-a---\t\t\n"
+       "Kytara.mp3\t\tHudba CD\\Žánry\\Rock\\\t4.00 MB\t\t\t-a---\t\t\n"
+       "Dvořák - Novosvětská.mp3\t[5]\tHudba CD\\Žánry\\Vážná hudba\\\t12.00 MB\t\t\t-a---\t\t\n"},
+      {{"--in-contents", "KATALOG"},
+       "čti mě.txt\t\tData 2019\\\t412 B\t30.4.2019\t8:15:00\t-a---\tUkázkový popis souboru.\t\n"},
+      {{"--in-comments", "dovolen"},
+       "2019 Léto\t\tData 2019\\Fotky\\2019 Léto\\\tSložka souborů\t\t\t-----\t"
+       "Dovolená na Šumavě\t\n"},
+      {{"--size", "> 4294967295"},
+       "pagefile.sys\t\tData 2019\\\t?\t\t\t-ahs-\t\t\n"
+       "debian.iso\t[1]\tftp.example.cz\\pub\\linux\\\t4.00 GB\t\t\t-a---\t\t\n"},
+      {{"--category", "Zábava/Hudba/"},
+       "Hudba CD\t\tHudba CD\\\t21.00 MB\t10.6.2019\t18:00:00\t-----\tVypálené MP3\t\n"
+       "Píseň o lásce.mp3\t[4]\tHudba CD\\Žánry\\Rock\\\t5.00 MB\t\t\t-a---\t\t\n"
+       "zápis z porady.docx\t\tData 2019\\Dokumenty\\\t15.50 KB\t20.2.2019\t14:30:00\t-a---\t"
+       "Zápis z porady 20. 2. 2019\t\n"},
+      {{"--rating", "= 5", "--attr", "d"},
+       "Koš\t[5]\tData 2019\\Dokumenty\\Koš\\\tSložka souborů\t\t\t-----\t\t\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"search", sample};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = qvtest::RunQvcat(dir.Path(), args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kHeader + c.out) << c.args[0];
+  }
 }
 
 TEST(QvcatSearch, ATextWithoutWildcardsIsReadAsPartOfTheNameAfterTheWarning) {

@@ -163,7 +163,7 @@ TEST_F(SearchEngineTest, CategoryScopesFindTheReferencedEntries) {
   f.scope = kScopeAllCategories;
   ASSERT_TRUE(Search(f, {}, top));
   EXPECT_EQ(Names(), (Strings{"song.mp3", "video", "Hudba"}));
-  EXPECT_EQ(Paths(), (Strings{"Hudba\\mp3", "Hudba\\", "Hudba\\"}));
+  EXPECT_EQ(Paths(), (Strings{"Hudba\\mp3\\", "Hudba\\", "Hudba\\"}));
   EXPECT_EQ(m_sink.ColumnTexts(kResRating), (Strings{"[3]", "", ""}));
   EXPECT_TRUE(m_sink.StatusTexts().empty());
   ResultRows rows = m_sink.TakeRows();

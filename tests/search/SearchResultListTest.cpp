@@ -49,6 +49,7 @@ TEST_F(SearchResultListTest, ColumnTexts) {
   const std::vector<std::string> expected = {"a.txt",    "[3]",      "D\\",   "1.50 KB",
                                              "1.2.2003", "12:00:00", "ra-sc", "c"};
   for (int c = 0; c < kResultColumns; ++c) EXPECT_EQ(file->ColumnText(c), expected[size_t(c)]) << c;
+  EXPECT_EQ(Row("pagefile.sys", kUnknownSize)->ColumnText(kResSize), "?");
   auto folder = Row("dir", 0, true);
   EXPECT_EQ(folder->ColumnText(kResSize), Str(141));
   EXPECT_EQ(folder->ColumnText(kResRating), "");
