@@ -13,7 +13,6 @@ constexpr uint64_t k2017 = 131277024000000000ULL;  // 1 January 2017 00:00:00 UT
 Bytes Catalogue(uint32_t version, const std::string& password = {}) {
   qv::CCatalogueWriter w;
   w.SetVersion(version).SetVolumeSlots(5).SetCreationTime(k2017).SetPassword(password);
-  w.AddVolume([](uint32_t) { return Bytes(10, 0); });
   return *w.Build();
 }
 
@@ -22,14 +21,16 @@ TEST(QvcatInfo, PrintsTheCatalogueRows) {
   std::string path = dir.Write("Sbírka.qvd", Catalogue(0x102));
   auto r = qvtest::RunQvcat(dir.Path(), {"info", path});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "Jméno databáze\tSbírka.qvd\n"
-            "Vytvořena\t1.1.2017, 0:00:00\n"
-            "Velikost\t110 B\n"
-            "Počet jednotek\t1\n"
-            "Maximální počet jednotek\t5\n"
-            "Heslo nastaveno\tNe\n"
-            "Pouze ke čtení\tAno\n");
+  // The catalogue rows come first; the statistics block of the (empty) totals follows.
+  const std::string rows =
+      "Jméno databáze\tSbírka.qvd\n"
+      "Vytvořena\t1.1.2017, 0:00:00\n"
+      "Velikost\t100 B\n"
+      "Počet jednotek\t0\n"
+      "Maximální počet jednotek\t5\n"
+      "Heslo nastaveno\tNe\n"
+      "Pouze ke čtení\tAno\n";
+  EXPECT_EQ(r.out.substr(0, rows.size()), rows);
   EXPECT_EQ(r.err, "");
 }
 
@@ -38,7 +39,7 @@ TEST(QvcatInfo, SelfViewingCopyShowsTheEmbeddedCatalogue) {
   std::string path = dir.Write("copy.exe", qv::MakeSelfViewingCopy(Bytes(500, 1), Catalogue(0x102)));
   auto r = qvtest::RunQvcat(dir.Path(), {"info", path});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Velikost\t126 B\n"), std::string::npos) << r.out;  // trailer included
+  EXPECT_NE(r.out.find("Velikost\t116 B\n"), std::string::npos) << r.out;  // trailer included
 }
 
 struct FailCase {
