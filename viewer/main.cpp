@@ -12,6 +12,7 @@
 #include "viewer/browse/CQuorvaneView.h"
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/CMainFrame.h"
+#include "viewer/frame/CPaneSplitterWnd.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void SelectPath(qv::CChildFrame* frame, const QString& path) {
     const std::string name = qv::ToAnsi(parts[i]);
     if (tree->SelectChildFolder(name)) continue;
     qv::CQuorvaneView* list = frame->GetListView();
+    list->CurrentView()->setFocus();  // the comment window follows the focused pane
     for (int r = 0; r < list->Model()->rowCount(); ++r)
       if (list->Model()->StoredName(r) == name) list->SelectOnly(r);
     break;
@@ -54,7 +56,10 @@ void SelectPath(qv::CChildFrame* frame, const QString& path) {
 void ScheduleScreenshot(qv::CViewerApp* viewer, const QString& out, const QString& path) {
   QTimer::singleShot(1500, [viewer, out, path] {
     qv::CMainFrame* main = viewer->MainFrame();
-    if (qv::CChildFrame* frame = main->ActiveChild()) SelectPath(frame, path);
+    if (qv::CChildFrame* frame = main->ActiveChild()) {
+      frame->Splitter()->setSizes({300, main->width() - 300});  // the root's full path shows
+      SelectPath(frame, path);
+    }
     QTimer::singleShot(500, [main, out] {
       const bool saved = main->grab().save(out, "PNG");
       std::fprintf(saved ? stdout : stderr, saved ? "saved %s\n" : "cannot save %s\n",
@@ -90,7 +95,7 @@ int main(int argc, char** argv) {
   qv::CViewerApp viewer;
   if (!viewer.InitInstance(args, screenshot.isEmpty())) return 1;
   if (!screenshot.isEmpty()) {
-    viewer.MainFrame()->resize(1000, 640);
+    viewer.MainFrame()->resize(1200, 680);
     ScheduleScreenshot(&viewer, screenshot, selectPath);
   }
   return QApplication::exec();

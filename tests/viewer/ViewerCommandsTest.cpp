@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -149,6 +150,9 @@ TEST_F(ViewerCommands, ContextMenusFollowTheListMode) {
   qv::CQuorvaneView* list = frame->GetListView();
   QTreeView* details = list->DetailsView();
   details->resize(600, 300);
+  // The menus of the bar are popups: none is drawn inside the bar itself.
+  for (QMenu* m : app.MainFrame()->menuBar()->findChildren<QMenu*>())
+    EXPECT_TRUE(m->isWindow()) << m->title().toStdString();
 
   // The database root lists volumes: menu 142, by mouse and by keyboard.
   ShownMenu volumes = ContextMenuOf(details->viewport(), QContextMenuEvent::Mouse, QPoint(5, 5));

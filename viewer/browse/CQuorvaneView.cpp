@@ -141,7 +141,10 @@ void CQuorvaneView::ApplyColumns() {
   if (!m_widthsLoaded[size_t(m)]) {
     m_widthsLoaded[size_t(m)] = true;
     std::vector<int> stored = LoadColumnWidths("View", kWidthPrefix[m]);
-    const int c = std::max(1, fontMetrics().averageCharWidth());
+    // The widths are counted in average characters of a font whose digits are as wide
+    // as its average character; many fonts here have wider digits, and sizes and times
+    // are digits: the wider of the two keeps those cells uncut.
+    const int c = std::max({1, fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0'))});
     std::vector<int> widths;
     if (m == 0) for (int w : kVolumeWidths) widths.push_back(w * c);
     else for (int w : kFileWidths) widths.push_back(w * c);

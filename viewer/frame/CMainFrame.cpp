@@ -135,9 +135,11 @@ QMenu* CMainFrame::BuildPopup(std::span<const MenuEntry> entries, QWidget* paren
 void CMainFrame::BuildMenuBar(std::span<const MenuEntry> entries) {
   QMenuBar* bar = menuBar();
   bar->clear();
-  QMenu* all = BuildPopup(entries, this);
-  for (QAction* a : all->actions()) bar->addAction(a);  // the top-level popups
-  all->setParent(bar);
+  // The table's root is a popup that is never shown: it owns the menus whose actions
+  // the bar shows. (Made a plain child of the bar, it would be drawn over the bar.)
+  if (m_menuRoot) m_menuRoot->deleteLater();
+  m_menuRoot = BuildPopup(entries, bar);
+  for (QAction* a : m_menuRoot->actions()) bar->addAction(a);  // the top-level popups
   for (QAction* a : bar->actions()) {
     if (QMenu* m = a->menu()) connect(m, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
   }

@@ -61,6 +61,7 @@ class CMainFrame : public QMainWindow {
   CViewerApp* m_app;
   QMdiArea* m_mdi;
   QToolBar* m_toolBar = nullptr;
+  QMenu* m_menuRoot = nullptr;
   std::map<int, QAction*> m_actions;
   std::vector<QMenu*> m_recentMenus;
   std::vector<QMenu*> m_windowMenus;
