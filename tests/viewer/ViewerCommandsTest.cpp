@@ -158,7 +158,8 @@ TEST_F(ViewerCommands, ContextMenusFollowTheListMode) {
   ShownMenu volumes = ContextMenuOf(details->viewport(), QContextMenuEvent::Mouse, QPoint(5, 5));
   EXPECT_EQ(volumes.name, QStringLiteral("142"));
   EXPECT_EQ(volumes.ids, TableIds(142));
-  EXPECT_EQ(ContextMenuOf(details, QContextMenuEvent::Keyboard, QPoint(0, 0)).name, QStringLiteral("142"));
+  EXPECT_EQ(ContextMenuOf(details, QContextMenuEvent::Keyboard, QPoint(0, 0)).name,
+            QStringLiteral("142"));
 
   // Folder contents: menu 141.
   ShowDisk(frame);
@@ -198,7 +199,8 @@ TEST_F(ViewerCommands, BundledIconsAndArrowsAlwaysDraw) {
   EXPECT_TRUE(qv::BundledIcon(qv::kIconCount).isNull());
   EXPECT_TRUE(DrawsSomething(qv::SortArrow(true).pixmap(8, 8)));
   EXPECT_TRUE(DrawsSomething(qv::SortArrow(false).pixmap(8, 8)));
-  EXPECT_NE(qv::SortArrow(true).pixmap(8, 8).toImage(), qv::SortArrow(false).pixmap(8, 8).toImage());
+  EXPECT_NE(qv::SortArrow(true).pixmap(8, 8).toImage(),
+            qv::SortArrow(false).pixmap(8, 8).toImage());
 
   // Without any icon theme nothing comes from the theme: the bundled pictures stand.
   const QString theme = QIcon::themeName(), fallback = QIcon::fallbackThemeName();
@@ -234,7 +236,8 @@ TEST_F(ViewerCommands, SaveCopyGoesThroughTheCore) {
   const std::string dir = qvtest::ViewerTestDir();
   const Case cases[] = {
       {dir + "/./copy.qvd", SaveCopyResult::AlreadyOpen, 186},
-      {dir + "/../" + fs::path(dir).filename().string() + "/other.qvd", SaveCopyResult::AlreadyOpen, 186},
+      {dir + "/../" + fs::path(dir).filename().string() + "/other.qvd", SaveCopyResult::AlreadyOpen,
+       186},
       {dir + "/no such folder/x.qvd", SaveCopyResult::OpenFailed, 114},
   };
   const std::string otherBytes = ReadAll(other);
@@ -285,8 +288,8 @@ TEST_F(ViewerCommands, ShowContentsAsksForAProgramWhenTheDesktopHasNone) {
     auto* dlg = dynamic_cast<qv::COpenWithDlg*>(QApplication::activeModalWidget());
     if (!dlg) return;
     asked = true;
-    dlg->findChild<QLineEdit*>(QStringLiteral("1000"))->setText(
-        QString::fromStdString("/bin/cp  --target-directory=" + out));
+    dlg->findChild<QLineEdit*>(QStringLiteral("1000"))
+        ->setText(QString::fromStdString("/bin/cp  --target-directory=" + out));
     dlg->findChild<QPushButton*>(QStringLiteral("1"))->click();
   });
   frame->OnCommand(qv::cmd::kShowContents);

@@ -96,28 +96,45 @@ const QIcon& SortArrow(bool ascending) { return ascending ? g_arrowUp : g_arrowD
 
 int VolumeTypeIcon(uint32_t type) {
   switch (type) {
-    case 2: return 2;
-    case 3: return 5;
-    case 4: return 8;
-    case 5: return 1;
-    case 6: return 10;
-    case 100: return 15;
-    case 101: return 16;
-    case 200: return 17;
-    default: return 11;
+    case 2:
+      return 2;
+    case 3:
+      return 5;
+    case 4:
+      return 8;
+    case 5:
+      return 1;
+    case 6:
+      return 10;
+    case 100:
+      return 15;
+    case 101:
+      return 16;
+    case 200:
+      return 17;
+    default:
+      return 11;
   }
 }
 
 uint32_t VolumeTypeLabel(uint32_t type) {
   switch (type) {
-    case 2: return 464;
-    case 3: return 465;
-    case 4: return 466;
-    case 5: return 467;
-    case 6: return 468;
-    case 100: return 469;
-    case 101: return 480;
-    default: return 470;
+    case 2:
+      return 464;
+    case 3:
+      return 465;
+    case 4:
+      return 466;
+    case 5:
+      return 467;
+    case 6:
+      return 468;
+    case 100:
+      return 469;
+    case 101:
+      return 480;
+    default:
+      return 470;
   }
 }
 

@@ -25,7 +25,8 @@ COpenWithDlg::COpenWithDlg(QWidget* owner, const QString& fileName) : QDialog(ow
   setWindowTitle(QString::fromUtf8("Otevřít v programu"));
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(
-      QString::fromUtf8("Soubor %1 nemá přidružený program.\n&Zadejte příkaz programu, který ho otevře:")
+      QString::fromUtf8(
+          "Soubor %1 nemá přidružený program.\n&Zadejte příkaz programu, který ho otevře:")
           .arg(fileName),
       this);
   m_edit = new QLineEdit(this);
@@ -65,7 +66,8 @@ std::vector<std::string> OpenWithArgv(const std::string& command, const std::str
     const size_t start = command.find_first_not_of(" \t", at);
     if (start == std::string::npos) break;
     const size_t end = command.find_first_of(" \t", start);
-    argv.push_back(command.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    argv.push_back(
+        command.substr(start, end == std::string::npos ? std::string::npos : end - start));
     at = end == std::string::npos ? command.size() : end;
   }
   if (!argv.empty()) argv.push_back(path);
