@@ -1,5 +1,8 @@
 // Opening a catalogue from arbitrary bytes: as a plain file and as a self-viewing
 // copy (".exe"), with a password prompt that tries one wrong and one fixed text.
+// An opened catalogue (its categories loaded) is then read the ways the views and
+// the whole-catalogue operations read it: the volume list, every volume's folder
+// tree with every folder's listing, the volume walk and the category walk.
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +29,35 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
   return std::fclose(f) == 0 && ok;
 }
 
+void ListFolders(CQuorvaneDoc& doc, uint32_t slot) {
+  CNodeTree tree;
+  CVolumeRecord volume;
+  CFolderNode* root = doc.ReadVolumeFolders(slot, tree, slot % 2 == 1, &volume);
+  if (root == nullptr) return;
+  ListOptions options;
+  options.hideTrash = slot % 2 == 1;
+  for (CTreeNode* node = root; node != nullptr; node = node->NextInTree(root)) {
+    FileRows rows;
+    doc.ReadFolderToList(volume, *static_cast<CFolderNode*>(node), options, rows);
+  }
+}
+
+void ReadEverything(CQuorvaneDoc& doc) {
+  VolumeRows volumes;
+  doc.ListVolumes(volumes);
+  for (uint32_t slot = 0; slot < doc.VolumeCount(); ++slot) ListFolders(doc, slot);
+  size_t calls = 0;
+  if (doc.VolumeCount() > 0)
+    doc.WalkVolumes(0, doc.VolumeCount() - 1, [&](WalkStep& step) {
+      if (step.file != nullptr)
+        (void)doc.CategoriesOfEntry(step.file->m_ratingPos);
+      return ++calls < 1000000;
+    }, doc.VolumeCount() % 2);
+  const std::vector<CTreeNode*> top = doc.Categories().TopLevel();
+  doc.WalkCategories(top, [](CTreeNode* node, int) { return CategoryPath(node).size() < 1000000; });
+  for (uint32_t slot = 0; slot < doc.VolumeCount(); ++slot) (void)doc.CategoriesOfVolume(slot);
+}
+
 void OpenAs(const std::string& path) {
   CQuorvaneDoc doc;
   doc.SetPasswordPrompt([](const CQuorvaneDoc::PasswordValidator& validate) {
@@ -34,6 +66,7 @@ void OpenAs(const std::string& path) {
   if (doc.OnOpenDocument(path)) {
     for (uint32_t i = 0; i < doc.VolumeCount(); ++i) (void)doc.VolumePosition(i);
     (void)doc.File()->Size();
+    ReadEverything(doc);
   }
 }
 
