@@ -14,8 +14,8 @@ struct TypeInfo {
 };
 
 constexpr TypeInfo kTypes[] = {
-    {kVolumeFloppy, 464, 142}, {kVolumeHardDisk, 465, 145}, {kVolumeNetwork, 466, 148},
-    {kVolumeCdDvd, 467, 141},  {kVolumeRamDisk, 468, 150},  {kVolumeFtp, 469, 155},
+    {kVolumeFloppy, 464, 142},  {kVolumeHardDisk, 465, 145}, {kVolumeNetwork, 466, 148},
+    {kVolumeCdDvd, 467, 141},   {kVolumeRamDisk, 468, 150},  {kVolumeFtp, 469, 155},
     {kVolumeAudioCd, 480, 156}, {kVolumeOther, 470, 157},
 };
 

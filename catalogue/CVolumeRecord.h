@@ -70,9 +70,9 @@ class CVolumeRecord {
 
   // Filled by the readers, not stored in the record.
   uint32_t m_slot = 0;
-  int64_t m_recordStart = 0;   // catalogue position of the record's first byte
-  int64_t m_commentArea = 0;   // catalogue position of comment slot 0 (0: none)
-  int64_t m_treeStart = 0;     // first byte after the record: the folder tree
+  int64_t m_recordStart = 0;  // catalogue position of the record's first byte
+  int64_t m_commentArea = 0;  // catalogue position of comment slot 0 (0: none)
+  int64_t m_treeStart = 0;    // first byte after the record: the folder tree
 
   uint16_t Type() const { return static_cast<uint16_t>(m_type); }
   bool IsFtp() const { return Type() == kVolumeFtp; }

@@ -222,8 +222,9 @@ void CCategories::BuildIndex() {
       if (auto* item = dynamic_cast<CCategoryItem*>(node)) m_index.push_back(item);
     return true;
   });
-  std::stable_sort(m_index.begin(), m_index.end(),
-                   [](const CCategoryItem* a, const CCategoryItem* b) { return a->Key() < b->Key(); });
+  std::stable_sort(
+      m_index.begin(), m_index.end(),
+      [](const CCategoryItem* a, const CCategoryItem* b) { return a->Key() < b->Key(); });
 }
 
 std::optional<std::pair<size_t, size_t>> CCategories::FindCategoryRange(int64_t key) const {
@@ -260,7 +261,8 @@ std::string CCategories::CategoriesOfVolume(uint32_t slot) const {
 
 std::string CategoryPath(const CTreeNode* node) {
   std::vector<const std::string*> names;
-  for (const CTreeNode* p = node != nullptr ? node->Parent() : nullptr; p != nullptr; p = p->Parent())
+  for (const CTreeNode* p = node != nullptr ? node->Parent() : nullptr; p != nullptr;
+       p = p->Parent())
     if (auto* folder = dynamic_cast<const CCategoryFolder*>(p)) names.push_back(&folder->m_name);
   std::string path;
   for (auto it = names.rbegin(); it != names.rend(); ++it) {

@@ -51,7 +51,7 @@ class CCategoryItem : public CTreeNode {
   uint32_t m_flags = 0;
   uint32_t m_entryOffset = 0;
   uint32_t m_slot = 0;
-  std::string m_path;        // the containing folder inside the volume, "\" separated
+  std::string m_path;  // the containing folder inside the volume, "\" separated
   std::string m_volumeName;
   // The referenced entry. A volume reference carries the volume's name, total size,
   // added time, the volume type as its rating and kAttrVolumeRow.

@@ -16,8 +16,7 @@ bool CFileEntryStream::Ensure(size_t n) {
   if (!m_buffer || m_pos < 0 || m_pos > m_fileSize || n > kCapacity) return false;
   const size_t length = size_t(std::min<int64_t>(m_fileSize - m_pos, int64_t(kCapacity)));
   m_bufferLength = 0;
-  if (length < n || !m_file.Seek(m_pos, 1) || !m_file.Read(m_buffer.get(), 1, length))
-    return false;
+  if (length < n || !m_file.Seek(m_pos, 1) || !m_file.Read(m_buffer.get(), 1, length)) return false;
   m_bufferStart = m_pos;
   m_bufferLength = length;
   return true;

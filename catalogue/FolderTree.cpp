@@ -168,8 +168,7 @@ bool ListFileRows(CCatalogueFile& file, const CVolumeRecord& volume, const CFold
 }  // namespace
 
 ListTotals ReadFolderToList(CCatalogueFile& file, const CVolumeRecord& volume,
-                            const CFolderNode& folder, const ListOptions& options,
-                            FileRows& rows) {
+                            const CFolderNode& folder, const ListOptions& options, FileRows& rows) {
   ListTotals totals;
   rows.clear();
   const int64_t saved = file.Tell();

@@ -62,8 +62,7 @@ using FileRows = std::vector<std::unique_ptr<CFileItem>>;
 // the options say, then its file entries. Reports 113 (read) or 116 (memory) through
 // the messages interface and stops there. The file position is restored.
 ListTotals ReadFolderToList(CCatalogueFile& file, const CVolumeRecord& volume,
-                            const CFolderNode& folder, const ListOptions& options,
-                            FileRows& rows);
+                            const CFolderNode& folder, const ListOptions& options, FileRows& rows);
 
 // A row standing for a folder node.
 void FillRowFromFolder(const CFolderNode& folder, CFileItem& row);

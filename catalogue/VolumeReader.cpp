@@ -29,18 +29,17 @@ void DecodeFixedFields(const uint8_t* b, CVolumeRecord& r) {
   while (nameLength < kVolumeNameBlockSize && b[nameLength] != 0) ++nameLength;
   r.m_name.assign(reinterpret_cast<const char*>(b), nameLength);
   const uint8_t* p = b + kVolumeOffFileArea;
-  uint32_t* const words1[] = {&r.m_fileArea,          &r.m_reserved1,     &r.m_sizeInCatalogue,
-                              &r.m_type,              &r.m_fileCount,     &r.m_folderCount,
-                              &r.m_filesWithContents, &r.m_archiveCount,  &r.m_filesInArchives,
-                              &r.m_foldersInArchives};
+  uint32_t* const words1[] = {
+      &r.m_fileArea,        &r.m_reserved1,        &r.m_sizeInCatalogue,   &r.m_type,
+      &r.m_fileCount,       &r.m_folderCount,      &r.m_filesWithContents, &r.m_archiveCount,
+      &r.m_filesInArchives, &r.m_foldersInArchives};
   for (uint32_t* w : words1) *w = LoadLe32(p), p += 4;
-  uint64_t* const quads[] = {&r.m_freeSpace,    &r.m_capacity,       &r.m_totalSize,
-                             &r.m_contentsSize, &r.m_archivesSize,   &r.m_sizeInArchives,
+  uint64_t* const quads[] = {&r.m_freeSpace,    &r.m_capacity,     &r.m_totalSize,
+                             &r.m_contentsSize, &r.m_archivesSize, &r.m_sizeInArchives,
                              &r.m_addedTime};
   for (uint64_t* q : quads) *q = LoadLe64(p), p += 8;
-  uint32_t* const words2[] = {&r.m_scanSeconds,  &r.m_oldCommentSize, &r.m_magic,
-                              &r.m_version,      &r.m_recordLength,   &r.m_filteredFiles,
-                              &r.m_flags};
+  uint32_t* const words2[] = {&r.m_scanSeconds,  &r.m_oldCommentSize, &r.m_magic, &r.m_version,
+                              &r.m_recordLength, &r.m_filteredFiles,  &r.m_flags};
   for (uint32_t* w : words2) *w = LoadLe32(p), p += 4;
 }
 
@@ -162,10 +161,18 @@ void DecodeFileEntryTail(const uint8_t* tail, uint8_t format, CFileItem& item) {
   item.m_time = LoadLe64(tail + 4);
   const uint8_t* p = tail + 12;
   switch (format & 0x0F) {
-    case 2: item.m_size = p[0], p += 1; break;
-    case 3: item.m_size = LoadLe16(p), p += 2; break;
-    case 4: item.m_size = LoadLe32(p), p += 4; break;
-    default: item.m_size = LoadLe64(p), p += 8; break;
+    case 2:
+      item.m_size = p[0], p += 1;
+      break;
+    case 3:
+      item.m_size = LoadLe16(p), p += 2;
+      break;
+    case 4:
+      item.m_size = LoadLe32(p), p += 4;
+      break;
+    default:
+      item.m_size = LoadLe64(p), p += 8;
+      break;
   }
   item.m_contentsLength = LoadLe32(p);
   item.m_descriptionLength = (format & 0xF0) != 0 ? LoadLe32(p + 4) : 0;

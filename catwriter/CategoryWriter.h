@@ -13,7 +13,7 @@ namespace qv {
 
 struct CategorySpec {
   uint32_t flags = 0x40;
-  std::string name;        // category folders
+  std::string name;          // category folders
   uint32_t entryOffset = 0;  // references
   uint32_t slot = 0;         // references
   std::string path;          // references: the containing folder

@@ -137,8 +137,8 @@ uint32_t CVolumeWriter::BeginFolder(const FolderSpec& folder) {
   m_tree.U32(1);
   const uint32_t entryOffset = static_cast<uint32_t>(m_tree.Size());
   WriteFolderEntry(folder);
-  m_open.push_back({m_tree.Size() - 8, static_cast<uint32_t>(m_files.Size()), 0, false,
-                    inArchive, folder});
+  m_open.push_back(
+      {m_tree.Size() - 8, static_cast<uint32_t>(m_files.Size()), 0, false, inArchive, folder});
   return entryOffset;
 }
 
@@ -169,10 +169,14 @@ uint32_t CVolumeWriter::AddFile(const FileSpec& file) {
   const uint8_t format = FormatByte(file);
   const unsigned code = format & 0x0F;
   m_files.U8(format).Counted(file.name).U16(file.attributes).U16(file.rating).U64(file.time);
-  if (code == 2) m_files.U8(uint8_t(file.size));
-  else if (code == 3) m_files.U16(uint16_t(file.size));
-  else if (code == 4) m_files.U32(uint32_t(file.size));
-  else m_files.U64(file.size);
+  if (code == 2)
+    m_files.U8(uint8_t(file.size));
+  else if (code == 3)
+    m_files.U16(uint16_t(file.size));
+  else if (code == 4)
+    m_files.U32(uint32_t(file.size));
+  else
+    m_files.U64(file.size);
   m_files.U32(static_cast<uint32_t>(file.contents.size()));
   if (format & 0xF0) m_files.U32(static_cast<uint32_t>(file.description.size()));
   m_files.Raw(file.contents);
@@ -180,9 +184,12 @@ uint32_t CVolumeWriter::AddFile(const FileSpec& file) {
   ++open.count;
 
   const bool inArchive = open.inArchive || (m_open.size() > 1 && (open.spec.attributes & 0x8000));
-  if (inArchive) ++m_stats.m_filesInArchives, m_stats.m_sizeInArchives += file.size;
-  else ++m_stats.m_fileCount, m_stats.m_totalSize += file.size;
-  if (!file.contents.empty()) ++m_stats.m_filesWithContents, m_stats.m_contentsSize += file.contents.size();
+  if (inArchive)
+    ++m_stats.m_filesInArchives, m_stats.m_sizeInArchives += file.size;
+  else
+    ++m_stats.m_fileCount, m_stats.m_totalSize += file.size;
+  if (!file.contents.empty())
+    ++m_stats.m_filesWithContents, m_stats.m_contentsSize += file.contents.size();
   if (!file.description.empty()) ++m_stats.m_filteredFiles;
   return offset;
 }

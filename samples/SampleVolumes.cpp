@@ -53,7 +53,8 @@ bool Time(const Fields& f, const char* key, uint64_t* out) {
   std::tm tm{};
   char z = 0;
   if (std::sscanf(it->second.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &tm.tm_year, &tm.tm_mon,
-                  &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &z) != 7 || z != 'Z')
+                  &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &z) != 7 ||
+      z != 'Z')
     return false;
   tm.tm_year -= 1900;
   tm.tm_mon -= 1;
@@ -145,7 +146,8 @@ bool CSampleVolumes::Impl::Folder(const std::string& name, const Fields& f, bool
       !Time(f, "time", &folder.time))
     return false;
   folder.rating = uint8_t(rating);
-  if (!Text(f, "comment").empty()) folder.commentSlot = volumes.back()->AddComment(Text(f, "comment"));
+  if (!Text(f, "comment").empty())
+    folder.commentSlot = volumes.back()->AddComment(Text(f, "comment"));
   path.push_back(name);
   folderOffsets[Key()] = volumes.back()->BeginFolder(folder);
   return true;
@@ -156,8 +158,10 @@ bool CSampleVolumes::Impl::File(const std::string& name, const Fields& f) {
   FileSpec file;
   file.name = name;
   uint64_t rating = 0, attr = 0x20;
-  if (Text(f, "size") == "unknown") file.size = 0xFFFFFFFFFFFFFFFFull;
-  else if (!Number(f, "size", &file.size)) return false;
+  if (Text(f, "size") == "unknown")
+    file.size = 0xFFFFFFFFFFFFFFFFull;
+  else if (!Number(f, "size", &file.size))
+    return false;
   if (!Number(f, "rating", &rating) || !Number(f, "attr", &attr) || !Time(f, "time", &file.time))
     return false;
   file.rating = uint16_t(rating);
@@ -193,8 +197,9 @@ std::vector<CategorySpec> CSampleVolumes::Impl::Specs(const CategoryNode& node,
     }
     const std::string volume = e.path.substr(0, e.path.find('\\'));
     const size_t cut = e.path.rfind('\\');
-    const std::string container =
-        cut == std::string::npos || e.path.find('\\') == cut ? "\\" : e.path.substr(volume.size(), cut - volume.size());
+    const std::string container = cut == std::string::npos || e.path.find('\\') == cut
+                                      ? "\\"
+                                      : e.path.substr(volume.size(), cut - volume.size());
     auto slot = slots.find(volume);
     const auto& offsets = e.kind == "catfile" ? fileOffsets : folderOffsets;
     auto offset = offsets.find(e.path);
@@ -202,9 +207,12 @@ std::vector<CategorySpec> CSampleVolumes::Impl::Specs(const CategoryNode& node,
       *error = "nothing is described at " + AnsiToUtf8(e.path);
       continue;
     }
-    if (e.kind == "catvolume") specs.push_back(VolumeRefSpec(slot->second));
-    else if (e.kind == "catfile") specs.push_back(FileRefSpec(slot->second, offset->second, container));
-    else specs.push_back(FolderRefSpec(slot->second, offset->second, container));
+    if (e.kind == "catvolume")
+      specs.push_back(VolumeRefSpec(slot->second));
+    else if (e.kind == "catfile")
+      specs.push_back(FileRefSpec(slot->second, offset->second, container));
+    else
+      specs.push_back(FolderRefSpec(slot->second, offset->second, container));
   }
   return specs;
 }
@@ -217,10 +225,14 @@ bool CSampleVolumes::Apply(const std::string& keyword, const std::string& rest,
   Fields fields;
   const std::string name = SplitFields(rest, &fields);
   bool ok = false;
-  if (keyword == "volume") ok = m_impl->Volume(name, fields);
-  else if (keyword == "folder") ok = m_impl->Folder(name, fields, false);
-  else if (keyword == "archive") ok = m_impl->Folder(name, fields, true);
-  else if (keyword == "file") ok = m_impl->File(name, fields);
+  if (keyword == "volume")
+    ok = m_impl->Volume(name, fields);
+  else if (keyword == "folder")
+    ok = m_impl->Folder(name, fields, false);
+  else if (keyword == "archive")
+    ok = m_impl->Folder(name, fields, true);
+  else if (keyword == "file")
+    ok = m_impl->File(name, fields);
   else if (keyword == "end") {
     ok = !m_impl->volumes.empty() && !m_impl->path.empty();
     if (ok) m_impl->volumes.back()->EndFolder(), m_impl->path.pop_back();

@@ -82,8 +82,8 @@ struct Fixture {
 
   Fixture() {
     const char* tmp = std::getenv("TMPDIR");
-    path = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_records_" +
-           std::to_string(getpid()) + ".qvd";
+    path = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_records_" + std::to_string(getpid()) +
+           ".qvd";
     qv::CCatalogueWriter writer;
     for (int v = 0; v < kVolumes; ++v)
       writer.AddVolume([v](uint32_t start) { return BuildVolume(v, start); });
@@ -113,17 +113,20 @@ void BM_WalkVolumes(benchmark::State& state) {
   for (auto _ : state) {
     uint64_t files = 0, folders = 0;
     const size_t base = mallinfo2().uordblks;
-    const bool incomplete = WalkVolumes(f.table, store, 0, kVolumes - 1, [&](WalkStep& step) {
-      if (step.file != nullptr) {
-        if (++files % 10000 == 0) {
-          const size_t used = mallinfo2().uordblks;
-          if (used > base && used - base > heapPeak) heapPeak = used - base;
-        }
-      } else if (step.folder != nullptr) {
-        ++folders;
-      }
-      return true;
-    }, 0);
+    const bool incomplete = WalkVolumes(
+        f.table, store, 0, kVolumes - 1,
+        [&](WalkStep& step) {
+          if (step.file != nullptr) {
+            if (++files % 10000 == 0) {
+              const size_t used = mallinfo2().uordblks;
+              if (used > base && used - base > heapPeak) heapPeak = used - base;
+            }
+          } else if (step.folder != nullptr) {
+            ++folders;
+          }
+          return true;
+        },
+        0);
     if (incomplete || files != uint64_t(kVolumes) * kFilesPerVolume) state.SkipWithError("walk");
     entries += files + folders;
   }

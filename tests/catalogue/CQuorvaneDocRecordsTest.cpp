@@ -18,9 +18,8 @@ TEST(QuorvaneDocRecords, OpeningLoadsCategoriesAndFailsOnBadOnes) {
     SCOPED_TRACE(c.name);
     qvtest::SampleCatalogue sample;
     sample.writer.SetCategoryBlock([&](uint32_t) {
-      return qv::BuildCategoryBlock(
-          {qv::CategoryFolderSpec("A", {qv::FileRefSpec(0, sample.offsets.a1, "\\A"),
-                                        qv::VolumeRefSpec(c.slot)})});
+      return qv::BuildCategoryBlock({qv::CategoryFolderSpec(
+          "A", {qv::FileRefSpec(0, sample.offsets.a1, "\\A"), qv::VolumeRefSpec(c.slot)})});
     });
     const std::string path = sample.opened.Folder().Write("doc.qvd", *sample.writer.Build());
     qv::CScopedRecordingMessages messages;
@@ -36,11 +35,14 @@ TEST(QuorvaneDocRecords, OpeningLoadsCategoriesAndFailsOnBadOnes) {
     ASSERT_TRUE(doc.ReadVolume(0, kept));
     doc.LoadedVolumes().push_back(&kept);
     size_t files = 0;
-    EXPECT_FALSE(doc.WalkVolumes(0, 0, [&](WalkStep& step) {
-      if (step.volume != nullptr) EXPECT_EQ(step.volume, &kept);
-      files += step.file != nullptr;
-      return true;
-    }, 0));
+    EXPECT_FALSE(doc.WalkVolumes(
+        0, 0,
+        [&](WalkStep& step) {
+          if (step.volume != nullptr) EXPECT_EQ(step.volume, &kept);
+          files += step.file != nullptr;
+          return true;
+        },
+        0));
     EXPECT_EQ(files, 9u);
     doc.OnCloseDocument();
     EXPECT_EQ(doc.Categories().Tree().Count(), 0u);

@@ -139,9 +139,9 @@ TEST(Categories, WalkOrder) {
   Loaded l;
   l.Load([](const qvtest::SampleOffsets& o) {
     return std::vector<CategorySpec>{
-        CategoryFolderSpec("A", {CategoryFolderSpec("A1", {FileRefSpec(0, o.a1, "")}),
-                                 FileRefSpec(0, o.e1, ""),
-                                 CategoryFolderSpec("A2"), VolumeRefSpec(0)}),
+        CategoryFolderSpec(
+            "A", {CategoryFolderSpec("A1", {FileRefSpec(0, o.a1, "")}), FileRefSpec(0, o.e1, ""),
+                  CategoryFolderSpec("A2"), VolumeRefSpec(0)}),
         VolumeRefSpec(1),
         CategoryFolderSpec("B", {VolumeRefSpec(2)}),
     };
@@ -158,9 +158,8 @@ TEST(Categories, WalkOrder) {
     std::vector<std::string> want;
     bool cut;
   };
-  const std::vector<std::string> full = {"1 A",  "2 e1", "2 Data", "1 A1", "2 a1", "3 A1",
-                                         "1 A2", "3 A2", "3 A",    "1 B",  "2 ftp", "3 B",
-                                         "3 -"};
+  const std::vector<std::string> full = {"1 A",  "2 e1", "2 Data", "1 A1",  "2 a1", "3 A1", "1 A2",
+                                         "3 A2", "3 A",  "1 B",    "2 ftp", "3 B",  "3 -"};
   const Case cases[] = {
       {"whole tree", -1, full, false},
       {"false at an item", 1, {"1 A", "2 e1", "3 -"}, true},
@@ -190,21 +189,21 @@ TEST(Categories, BadReferencesFailOrDrop) {
     size_t nodes;
   };
   const Case cases[] = {
-      {"slot equal to the slot count", [](auto&) {
-         return std::vector<CategorySpec>{CategoryFolderSpec("A", {VolumeRefSpec(3)})};
-       }, false, 0},
-      {"file entry beyond the file", [](auto&) {
-         return std::vector<CategorySpec>{FileRefSpec(0, 0x7FFFFFF0, "")};
-       }, false, 0},
+      {"slot equal to the slot count",
+       [](auto&) { return std::vector<CategorySpec>{CategoryFolderSpec("A", {VolumeRefSpec(3)})}; },
+       false, 0},
+      {"file entry beyond the file",
+       [](auto&) { return std::vector<CategorySpec>{FileRefSpec(0, 0x7FFFFFF0, "")}; }, false, 0},
       // The root folder entry of slot 0 has an empty name: dropped with its children,
       // and the next item is still read.
-      {"empty name dropped with its children", [](auto& o) {
+      {"empty name dropped with its children",
+       [](auto& o) {
          CategorySpec empty = FolderRefSpec(0, 4, "");
          empty.children = {CategoryFolderSpec("lost", {FileRefSpec(0, o.a1, "")})};
          return std::vector<CategorySpec>{
-             CategoryFolderSpec("A", {empty, FileRefSpec(0, o.a1, "")}),
-             CategoryFolderSpec("B")};
-       }, true, 3},
+             CategoryFolderSpec("A", {empty, FileRefSpec(0, o.a1, "")}), CategoryFolderSpec("B")};
+       },
+       true, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

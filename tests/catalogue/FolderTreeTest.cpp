@@ -57,8 +57,8 @@ TEST(FolderTree, VolumeWithoutRootIsEmpty) {
   ASSERT_TRUE(sample.Open());
   CNodeTree tree;
   CVolumeRecord record;
-  CFolderNode* root = ReadVolumeFolders(sample.opened.Table(), 1, tree, TreeVariant::View, false,
-                                        &record);
+  CFolderNode* root =
+      ReadVolumeFolders(sample.opened.Table(), 1, tree, TreeVariant::View, false, &record);
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->FirstFolder(), nullptr);
   EXPECT_EQ(root->m_fileCount, 0u);

@@ -95,15 +95,16 @@ inline qv::FolderSpec Folder(const std::string& name, uint8_t rating = 0, bool a
 //   D/ [5]
 // Offsets of some entries are kept for category references.
 struct SampleOffsets {
-  uint32_t a1 = 0;      // file area offset of A/a1
-  uint32_t folderA = 0; // tree offset of A
+  uint32_t a1 = 0;       // file area offset of A/a1
+  uint32_t folderA = 0;  // tree offset of A
   uint32_t folderB = 0;
   uint32_t e1 = 0;
 };
 
 class SampleCatalogue {
  public:
-  SampleCatalogue() : m_data(NamedVolume("Data")), m_empty(EmptySpec()), m_ftp(NamedVolume("ftp", kVolumeFtp)) {
+  SampleCatalogue()
+      : m_data(NamedVolume("Data")), m_empty(EmptySpec()), m_ftp(NamedVolume("ftp", kVolumeFtp)) {
     m_data.AddFile(File("r1.txt", 10));
     m_data.AddFile(File("r2.txt", 20, 5));
     offsets.folderA = m_data.BeginFolder(Folder("A"));

@@ -69,7 +69,8 @@ TEST(VolumeRecord, VersionsPlaceCommentAreaAndTree) {
     spec.omitExtension = c.omitExtension;
     spec.extraBytes = c.extra;
     spec.autoStats = false;
-    if (c.commentSlots >= 3 && c.commentSize != 0) spec.comments = {"volume note", "", "folder note"};
+    if (c.commentSlots >= 3 && c.commentSize != 0)
+      spec.comments = {"volume note", "", "folder note"};
     if (c.oldSize != 0) spec.comments = {"old note"};
     spec.root.name = "ROOT";
     qv::CVolumeWriter volume(spec);

@@ -63,8 +63,8 @@ const std::vector<std::string> kDataWalk = {
     "E",
 };
 const std::vector<std::string> kEmptyWalk = {"V 1 Empty", "E"};
-const std::vector<std::string> kFtpWalk = {"V 2 ftp", "F ftp\\pub\\", "f ftp\\pub\\ [pub] x",
-                                           "E", "E"};
+const std::vector<std::string> kFtpWalk = {"V 2 ftp", "F ftp\\pub\\", "f ftp\\pub\\ [pub] x", "E",
+                                           "E"};
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> all;
@@ -102,8 +102,8 @@ TEST(WalkVolumes, CallOrderSkipAndStop) {
     recorder.skipAt = c.skipAt;
     CNodeTree store;
     ASSERT_TRUE(sample.opened.File().Seek(17, 1));
-    const bool incomplete = WalkVolumes(sample.opened.Table(), store, c.first, c.last,
-                                        std::ref(recorder), 0);
+    const bool incomplete =
+        WalkVolumes(sample.opened.Table(), store, c.first, c.last, std::ref(recorder), 0);
     EXPECT_EQ(recorder.lines, c.want);
     EXPECT_EQ(incomplete, c.incomplete);
     EXPECT_EQ(sample.opened.File().Tell(), 17);
@@ -182,10 +182,13 @@ TEST(WalkVolumes, SharedFileListsCannotMultiplyTheWork) {
   ASSERT_TRUE(cat.Open(*catalogue.Build()));
   CNodeTree store;
   size_t files = 0;
-  EXPECT_TRUE(WalkVolumes(cat.Table(), store, 0, 0, [&](WalkStep& step) {
-    files += step.file != nullptr;
-    return true;
-  }, 0));
+  EXPECT_TRUE(WalkVolumes(
+      cat.Table(), store, 0, 0,
+      [&](WalkStep& step) {
+        files += step.file != nullptr;
+        return true;
+      },
+      0));
   EXPECT_LE(files, cat.Size() / kFileEntryMinSize + 1);
   EXPECT_GT(files, 100u);
 }

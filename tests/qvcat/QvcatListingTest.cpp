@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string Sample() { return std::string(std::getenv("QV_TEST_DATA")) + "/../../samples/sample.qvd"; }
+std::string Sample() {
+  return std::string(std::getenv("QV_TEST_DATA")) + "/../../samples/sample.qvd";
+}
 
 TEST(QvcatListing, VolumesAndLsWithoutPath) {
   qvtest::ScopedFolder dir;

@@ -61,11 +61,11 @@ int ListFolder(CQuorvaneDoc& doc, const std::string& utf8Path) {
   }
   const ListingSettings settings = LoadListingSettings();
   CNodeTree tree;
-  const CFolderNode* folder =
-      ReadVolumeFolders(volumes.Table(), uint32_t(slot), tree, TreeVariant::View,
-                        settings.hideTrash);
+  const CFolderNode* folder = ReadVolumeFolders(volumes.Table(), uint32_t(slot), tree,
+                                                TreeVariant::View, settings.hideTrash);
   if (folder == nullptr) return kExitFailure;
-  for (size_t i = 1; i < parts.size() && folder != nullptr; ++i) folder = FindChild(folder, parts[i]);
+  for (size_t i = 1; i < parts.size() && folder != nullptr; ++i)
+    folder = FindChild(folder, parts[i]);
   if (folder == nullptr) {
     PrintError("no folder of that path: " + utf8Path);
     return kExitFailure;

@@ -1,8 +1,8 @@
 #include "tools/qvcat/ListingText.h"
 
+#include "catalogue/CFolderNode.h"
 #include "catalogue/Contents.h"
 #include "catalogue/Description.h"
-#include "catalogue/CFolderNode.h"
 #include "platform/Format.h"
 #include "platform/Registry.h"
 #include "platform/StringTable.h"
@@ -15,8 +15,9 @@ constexpr char kSettingsKey[] = "Software\\Halvernix\\Quorvane 3 Viewer\\Setting
 constexpr size_t kCommentCell = 1024;
 
 bool Setting(const char* name, uint32_t fallback) {
-  return qv::Registry::Instance().GetDword(qv::Hive::CurrentUser, kSettingsKey, name).value_or(
-             fallback) != 0;
+  return qv::Registry::Instance()
+             .GetDword(qv::Hive::CurrentUser, kSettingsKey, name)
+             .value_or(fallback) != 0;
 }
 
 std::string DateTime(uint64_t fileTime) {

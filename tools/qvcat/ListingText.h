@@ -14,11 +14,11 @@
 namespace qvcat {
 
 struct ListingSettings {
-  bool onlyBytes = false;   // "Only Bytes"
-  bool showFiles = true;    // "Show Files"
-  bool showFolders = true;  // "Show Folders"
-  bool showArchives = true; // "Show Archives"
-  bool hideTrash = false;   // "Hide Trash"
+  bool onlyBytes = false;    // "Only Bytes"
+  bool showFiles = true;     // "Show Files"
+  bool showFolders = true;   // "Show Folders"
+  bool showArchives = true;  // "Show Archives"
+  bool hideTrash = false;    // "Hide Trash"
 };
 
 // The viewer's values under HKCU "...\Quorvane 3 Viewer\Settings".
