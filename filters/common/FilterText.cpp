@@ -36,4 +36,17 @@ const char* FormatText(const char* format, ...) {
   return g_formatBuffer;
 }
 
+std::string DurationText(uint64_t seconds) {
+  char text[64];
+  const auto minutes = static_cast<unsigned long>(seconds / 60);
+  const auto s = static_cast<unsigned long>(seconds % 60);
+  if (seconds < 3600) {
+    std::snprintf(text, sizeof text, "%02lu:%02lu", minutes, s);
+  } else {
+    std::snprintf(text, sizeof text, "%02lu:%02lu:%02lu",
+                  static_cast<unsigned long>(seconds / 3600), minutes % 60, s);
+  }
+  return text;
+}
+
 }  // namespace qv::filter

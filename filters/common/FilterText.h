@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/StringTable.h"
 
@@ -40,6 +41,10 @@ const char* LoadText(uint32_t entry, int slot);
 // printf-style formatting into the one module buffer (4096 bytes, truncated); the
 // result is valid until the next call.
 const char* FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A playing time: "mm:ss" below one hour, else "hh:mm:ss" (each field at least two
+// digits; the hours are not capped). Leaves the FormatText buffer alone.
+std::string DurationText(uint64_t seconds);
 
 namespace detail {
 
@@ -71,21 +76,21 @@ struct NameBlob {
 
 // Defines FilterStringTable() over a constexpr StringEntry array and places entry 1
 // in the display-name section. Use once per filter library, at namespace scope.
-#define QV_DEFINE_FILTER_STRINGS(entries)                                              \
-  const qv::CStringTable& FilterStringTable() {                                        \
-    static const qv::CStringTable table(entries);                                      \
-    return table;                                                                      \
-  }                                                                                    \
-  namespace {                                                                          \
-  constexpr size_t kQvFilterNameLength =                                               \
-      qv::filter::detail::ConstLength(qv::filter::detail::FindEntry(entries, 1));      \
-  constexpr qv::filter::detail::NameBlob<kQvFilterNameLength + 1> QvMakeNameBlob() {   \
-    qv::filter::detail::NameBlob<kQvFilterNameLength + 1> blob{};                      \
-    const char* name = qv::filter::detail::FindEntry(entries, 1);                      \
-    for (size_t i = 0; i < kQvFilterNameLength; ++i) blob.text[i] = name[i];           \
-    return blob;                                                                       \
-  }                                                                                    \
-  __attribute__((section(QV_FILTER_NAME_SECTION), used))                               \
-  const qv::filter::detail::NameBlob<kQvFilterNameLength + 1> kQvFilterName =          \
-      QvMakeNameBlob();                                                                \
+#define QV_DEFINE_FILTER_STRINGS(entries)                                            \
+  const qv::CStringTable& FilterStringTable() {                                      \
+    static const qv::CStringTable table(entries);                                    \
+    return table;                                                                    \
+  }                                                                                  \
+  namespace {                                                                        \
+  constexpr size_t kQvFilterNameLength =                                             \
+      qv::filter::detail::ConstLength(qv::filter::detail::FindEntry(entries, 1));    \
+  constexpr qv::filter::detail::NameBlob<kQvFilterNameLength + 1> QvMakeNameBlob() { \
+    qv::filter::detail::NameBlob<kQvFilterNameLength + 1> blob{};                    \
+    const char* name = qv::filter::detail::FindEntry(entries, 1);                    \
+    for (size_t i = 0; i < kQvFilterNameLength; ++i) blob.text[i] = name[i];         \
+    return blob;                                                                     \
+  }                                                                                  \
+  __attribute__((section(QV_FILTER_NAME_SECTION), used))                             \
+  const qv::filter::detail::NameBlob<kQvFilterNameLength + 1>                        \
+      kQvFilterName = QvMakeNameBlob();                                              \
   }

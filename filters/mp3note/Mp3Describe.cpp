@@ -8,6 +8,7 @@
 namespace qv::mp3 {
 namespace {
 
+using qv::filter::DurationText;
 using qv::filter::FormatText;
 using qv::filter::LoadText;
 using qv::filter::TextBuilder;
@@ -36,15 +37,15 @@ enum : uint32_t {
   kStrLength = 26,
   kStrVariable = 27,
   kStrTrack = 28,
-  kStrEmphasisNone = 29,   // 29..32: emphasis 0..3 is 29, 30, 32, 31
+  kStrEmphasisNone = 29,  // 29..32: emphasis 0..3 is 29, 30, 32, 31
   kStrEmphasis5015 = 30,
   kStrEmphasisJ17 = 31,
   kStrUnknown = 32,
-  kStrStereo = 33,         // 33..36: channel modes 0..3
+  kStrStereo = 33,  // 33..36: channel modes 0..3
   kStrComposer = 37,
   kStrOrigArtist = 38,
   kStrEncodedBy = 39,
-  kStrFirstUrl = 40,       // 40..47: URL slots 12..19
+  kStrFirstUrl = 40,  // 40..47: URL slots 12..19
   kStrPublisher = 48,
 };
 
@@ -107,20 +108,29 @@ bool Summary(const ChosenTag& tag, const MpegFrameInfo& frame, const std::string
 bool FrameLines(const MpegFrameInfo& f, const std::string& length, TextBuilder* out) {
   auto yesNo = [](uint32_t bit) { return LoadText(bit ? kStrYes : kStrNo, 1); };
   bool ok = out->Append(LoadText(kStrMpegInfo, 0)) && out->Append(kCrLf);
-  ok = ok && out->Append(FormatText(LoadText(kStrVersion, 0), VersionText(f.version),
-                                    LayerText(f.layer))) && out->Append(kCrLf);
-  ok = ok && out->Append(FormatText(LoadText(kStrBitrate, 0), f.xing ? LoadText(kStrVariable, 1) : "",
-                                    static_cast<unsigned long>(f.bitrate))) && out->Append(kCrLf);
-  ok = ok && out->Append(FormatText(LoadText(kStrFrequency, 0),
-                                    static_cast<unsigned long>(f.frequency))) && out->Append(kCrLf);
-  ok = ok && out->Append(FormatText(LoadText(kStrFrames, 0),
-                                    static_cast<unsigned long>(f.frames))) && out->Append(kCrLf);
+  ok = ok &&
+       out->Append(
+           FormatText(LoadText(kStrVersion, 0), VersionText(f.version), LayerText(f.layer))) &&
+       out->Append(kCrLf);
+  ok = ok &&
+       out->Append(FormatText(LoadText(kStrBitrate, 0), f.xing ? LoadText(kStrVariable, 1) : "",
+                              static_cast<unsigned long>(f.bitrate))) &&
+       out->Append(kCrLf);
+  ok = ok &&
+       out->Append(
+           FormatText(LoadText(kStrFrequency, 0), static_cast<unsigned long>(f.frequency))) &&
+       out->Append(kCrLf);
+  ok = ok &&
+       out->Append(FormatText(LoadText(kStrFrames, 0), static_cast<unsigned long>(f.frames))) &&
+       out->Append(kCrLf);
   ok = ok && Line(out, kStrLength, length);
-  ok = ok && out->Append(FormatText(LoadText(kStrMode, 0), LoadText(kStrStereo + f.mode, 1)))
-          && out->Append(kCrLf);
-  ok = ok && out->Append(FormatText(LoadText(kStrEmphasis, 0), LoadText(EmphasisEntry(f.emphasis), 1)))
-          && out->Append(kCrLf);
-  ok = ok && out->Append(FormatText(LoadText(kStrCopyright, 0), yesNo(f.copyright))) && out->Append(kCrLf);
+  ok = ok && out->Append(FormatText(LoadText(kStrMode, 0), LoadText(kStrStereo + f.mode, 1))) &&
+       out->Append(kCrLf);
+  ok = ok &&
+       out->Append(FormatText(LoadText(kStrEmphasis, 0), LoadText(EmphasisEntry(f.emphasis), 1))) &&
+       out->Append(kCrLf);
+  ok = ok && out->Append(FormatText(LoadText(kStrCopyright, 0), yesNo(f.copyright))) &&
+       out->Append(kCrLf);
   return ok && out->Append(FormatText(LoadText(kStrOriginal, 0), yesNo(f.original))) &&
          out->Append(kCrLf);
 }
@@ -145,12 +155,18 @@ bool V2Lines(uint8_t major, const ChosenTag& tag, TextBuilder* out) {
   const char* version = major == 2 ? "2.2" : (major == 3 ? "2.3" : "2.4");
   bool ok = out->Append(FormatText(LoadText(kStrTagVersion, 0), version)) && out->Append(kCrLf);
   constexpr std::pair<int, uint32_t> kLabelled[] = {
-      {kSlotTitle, kStrTitle},          {kSlotArtist, kStrAuthor},
-      {kSlotAlbum, kStrAlbum},          {kSlotYear, kStrYear},
-      {kSlotGenre, kStrGenre},          {kSlotTrack, kStrTrack},
-      {kSlotComment, kStrComments},     {kSlotComposer, kStrComposer},
-      {kSlotOriginalArtist, kStrOrigArtist}, {kSlotPublisher, kStrPublisher},
-      {kSlotCopyright, kStrCopyright},  {kSlotEncodedBy, kStrEncodedBy},
+      {kSlotTitle, kStrTitle},
+      {kSlotArtist, kStrAuthor},
+      {kSlotAlbum, kStrAlbum},
+      {kSlotYear, kStrYear},
+      {kSlotGenre, kStrGenre},
+      {kSlotTrack, kStrTrack},
+      {kSlotComment, kStrComments},
+      {kSlotComposer, kStrComposer},
+      {kSlotOriginalArtist, kStrOrigArtist},
+      {kSlotPublisher, kStrPublisher},
+      {kSlotCopyright, kStrCopyright},
+      {kSlotEncodedBy, kStrEncodedBy},
   };
   for (auto [slot, label] : kLabelled) ok = ok && Line(out, label, s[slot]);
   ok = ok && UnchangedLine(out, s[kSlotUserText]);
@@ -174,14 +190,8 @@ bool ScanMp3(FILE* f, Mp3Facts* facts) {
   return true;
 }
 
-std::string LengthText(uint64_t seconds) {
-  unsigned long h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
-  if (seconds < 3600) return FormatText("%02lu:%02lu", static_cast<unsigned long>(seconds / 60), s);
-  return FormatText("%02lu:%02lu:%02lu", h, m, s);
-}
-
 bool BuildMp3Text(const Mp3Facts& facts, const Mp3Settings& settings, TextBuilder* out) {
-  const std::string length = LengthText(facts.frame.durationMs / 1000);
+  const std::string length = DurationText(facts.frame.durationMs / 1000);
   const ChosenTag tag = ChooseTag(facts, settings);
   if (!Summary(tag, facts.frame, length, out)) return false;
   if (settings.noDetails) return true;

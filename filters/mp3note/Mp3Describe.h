@@ -16,7 +16,7 @@
 namespace qv::mp3 {
 
 struct Mp3Settings {
-  uint32_t noDetails = 0;   // "nodetails": only the summary line
+  uint32_t noDetails = 0;    // "nodetails": only the summary line
   uint32_t preferId3v2 = 1;  // "id3v2": a version-2 tag wins over a version-1 tag
 };
 
@@ -31,12 +31,8 @@ struct Mp3Facts {
 // Reads the tags and the first frame of `f`; false when no valid frame header exists.
 bool ScanMp3(FILE* f, Mp3Facts* facts);
 
-// "%02lu:%02lu" (minutes, seconds) below one hour, else "%02lu:%02lu:%02lu".
-std::string LengthText(uint64_t seconds);
-
 // Appends the summary and, unless settings.noDetails, the detailed lines.
 // False when the builder cannot grow.
-bool BuildMp3Text(const Mp3Facts& facts, const Mp3Settings& settings,
-                  qv::filter::TextBuilder* out);
+bool BuildMp3Text(const Mp3Facts& facts, const Mp3Settings& settings, qv::filter::TextBuilder* out);
 
 }  // namespace qv::mp3

@@ -7,6 +7,7 @@
 namespace qv::ogg {
 namespace {
 
+using qv::filter::DurationText;
 using qv::filter::FormatText;
 using qv::filter::LoadText;
 
@@ -35,14 +36,14 @@ struct KnownComment {
 
 // Matched case-insensitively against "NAME=" at the start of a comment.
 constexpr KnownComment kKnown[] = {
-    {"TITLE", 13, kRoleTitle},     {"VERSION", 9, kRoleDetail},
-    {"ALBUM", 17, kRoleAlbum},     {"TRACKNUMBER", 18, kRoleDetail},
-    {"ARTIST", 12, kRoleArtist},   {"PERFORMER", 19, kRoleDetail},
+    {"TITLE", 13, kRoleTitle},         {"VERSION", 9, kRoleDetail},
+    {"ALBUM", 17, kRoleAlbum},         {"TRACKNUMBER", 18, kRoleDetail},
+    {"ARTIST", 12, kRoleArtist},       {"PERFORMER", 19, kRoleDetail},
     {"ORGANIZATION", 20, kRoleDetail}, {"DESCRIPTION", 22, kRoleDetail},
-    {"GENRE", 14, kRoleDetail},    {"DATE", 16, kRoleDate},
-    {"LOCATION", 24, kRoleDetail}, {"COPYRIGHT", 8, kRoleDetail},
-    {"CONTACT", 10, kRoleDetail},  {"ISRC", 11, kRoleDetail},
-    {"DISCID", 28, kRoleDetail},   {"COMMENT", 15, kRoleDetail},
+    {"GENRE", 14, kRoleDetail},        {"DATE", 16, kRoleDate},
+    {"LOCATION", 24, kRoleDetail},     {"COPYRIGHT", 8, kRoleDetail},
+    {"CONTACT", 10, kRoleDetail},      {"ISRC", 11, kRoleDetail},
+    {"DISCID", 28, kRoleDetail},       {"COMMENT", 15, kRoleDetail},
 };
 
 const KnownComment* Match(const std::string& comment) {
@@ -55,12 +56,6 @@ const KnownComment* Match(const std::string& comment) {
     if (upper.size() > n && upper.compare(0, n, k.name) == 0 && upper[n] == '=') return &k;
   }
   return nullptr;
-}
-
-std::string LengthText(uint64_t seconds) {
-  unsigned long h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
-  if (seconds >= 3600) return FormatText("%02lu:%02lu:%02lu", h, m, s);
-  return FormatText("%02lu:%02lu", static_cast<unsigned long>(seconds / 60), s);
 }
 
 void Line(std::string* out, const char* text) {
@@ -96,7 +91,7 @@ bool ReadOggStream(void* source, const ov_callbacks& callbacks, OggFacts* facts)
 }
 
 std::string DescribeOgg(const OggFacts& f, bool noDetails) {
-  const std::string length = LengthText(f.seconds);
+  const std::string length = DurationText(f.seconds);
   std::string roles[4];
   bool present[4] = {};
   std::string details, unknown;

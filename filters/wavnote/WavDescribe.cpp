@@ -10,6 +10,7 @@
 namespace qv::wav {
 namespace {
 
+using qv::filter::DurationText;
 using qv::filter::FormatText;
 using qv::filter::LoadText;
 
@@ -26,12 +27,6 @@ enum : uint32_t {
 
 constexpr uint32_t kFormatRecordSize = 16;
 constexpr uint16_t kTagPcm = 1;
-
-std::string LengthText(uint64_t seconds) {
-  unsigned long h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
-  if (seconds < 3600) return FormatText("%02lu:%02lu", static_cast<unsigned long>(seconds / 60), s);
-  return FormatText("%02lu:%02lu:%02lu", h, m, s);
-}
 
 }  // namespace
 
@@ -69,7 +64,7 @@ std::string DescribeWave(const WaveFacts& w, bool noDetails) {
   const char* name = w.formatTag == kTagPcm ? "PCM" : WaveFormatName(w.formatTag);
   const std::string coding = name ? name : "?";
   uint64_t divisor = uint64_t(w.samplesPerSecond) * w.channels * (w.bitsPerSample / 8);
-  const std::string length = LengthText(divisor ? w.dataSize / divisor : 0);
+  const std::string length = DurationText(divisor ? w.dataSize / divisor : 0);
   const std::string mode = LoadText(w.channels < 2 ? kStrMono : kStrStereo, 0);
   auto rate = static_cast<unsigned long>(w.samplesPerSecond);
   auto bits = static_cast<unsigned long>(w.bitsPerSample);

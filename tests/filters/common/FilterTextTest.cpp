@@ -1,25 +1,22 @@
-#include "filters/common/FilterText.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "filters/common/FilterText.h"
 #include "platform/CodePage.h"
 
 namespace {
 
 // 600 letters: longer than a LoadText buffer holds.
 #define QV_LONG_60 "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefgh"
-#define QV_LONG_600 QV_LONG_60 QV_LONG_60 QV_LONG_60 QV_LONG_60 QV_LONG_60 \
-  QV_LONG_60 QV_LONG_60 QV_LONG_60 QV_LONG_60 QV_LONG_60
+#define QV_LONG_600                                                                       \
+  QV_LONG_60 QV_LONG_60 QV_LONG_60 QV_LONG_60 QV_LONG_60 QV_LONG_60 QV_LONG_60 QV_LONG_60 \
+      QV_LONG_60 QV_LONG_60
 
 constexpr qv::StringEntry kEntries[] = {
-    {1, "Zkušební filtr"},
-    {10, "Ano"},
-    {11, "Ne"},
-    {12, "\tLabel:\t\t"},
-    {13, QV_LONG_600},
+    {1, "Zkušební filtr"}, {10, "Ano"}, {11, "Ne"}, {12, "\tLabel:\t\t"}, {13, QV_LONG_600},
 };
 
 }  // namespace
@@ -35,7 +32,7 @@ TEST(LoadText, ConvertsToTheCodePageAndMarksMissingEntries) {
   qv::SetCodePage(1250);
   EXPECT_EQ(std::string(LoadText(1, 0)), qv::Utf8ToAnsi("Zkušební filtr"));
   EXPECT_EQ(std::string(LoadText(999, 0)), "-");
-  EXPECT_EQ(std::string(LoadText(10, 4)), "");   // no such slot
+  EXPECT_EQ(std::string(LoadText(10, 4)), "");  // no such slot
   EXPECT_EQ(std::string(LoadText(10, -1)), "");
 }
 
@@ -57,8 +54,18 @@ TEST(FormatText, FormatsIntoOneBufferAndCutsLongResults) {
   EXPECT_EQ(std::strlen(FormatText("%s", huge.c_str())), qv::filter::kFormatTextSize - 1);
 }
 
-TEST(NameSection, HoldsEntryOneInUtf8) {
-  EXPECT_STREQ(kQvFilterName.text, "Zkušební filtr");
+TEST(DurationText, MinutesBelowAnHourThenHours) {
+  const std::pair<uint64_t, const char*> cases[] = {
+      {0, "00:00"},       {59, "00:59"},      {61, "01:01"},         {3599, "59:59"},
+      {3600, "01:00:00"}, {3725, "01:02:05"}, {360000, "100:00:00"},
+  };
+  for (auto [seconds, text] : cases) EXPECT_EQ(qv::filter::DurationText(seconds), text) << seconds;
+  // The playing time is made without the FormatText buffer, which keeps its text.
+  const char* formatted = FormatText("%s", "kept");
+  qv::filter::DurationText(3725);
+  EXPECT_STREQ(formatted, "kept");
 }
+
+TEST(NameSection, HoldsEntryOneInUtf8) { EXPECT_STREQ(kQvFilterName.text, "Zkušební filtr"); }
 
 }  // namespace
