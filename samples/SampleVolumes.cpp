@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -67,6 +69,50 @@ std::string Text(const Fields& f, const char* key) {
   return it == f.end() ? "" : it->second;
 }
 
+// "a,b,c" -> its items (blanks kept: format names may hold them).
+std::vector<std::string> Items(const std::string& text) {
+  std::vector<std::string> items;
+  std::istringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) items.push_back(item);
+  return items;
+}
+
+bool Unsigned(const std::string& text, uint32_t* out) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || text.empty() || v > 0xFFFFFFFFull) return false;
+  *out = uint32_t(v);
+  return true;
+}
+
+// picture=FORMAT,W,H,BITS,COLOURS  or  video=FORMAT,W,H,FPS,FRAMES plus
+// audio=FORMAT,CHANNELS,RATE,BITS,SAMPLES (no audio key: no audio information).
+bool ReadMediaFields(const Fields& f, MediaInfo* info) {
+  if (f.count("picture")) {
+    const auto v = Items(Text(f, "picture"));
+    info->kind = kDescPicture;
+    return v.size() == 5 && Unsigned(v[1], &info->pictureWidth) &&
+           Unsigned(v[2], &info->pictureHeight) && Unsigned(v[3], &info->pictureBits) &&
+           Unsigned(v[4], &info->colours) && (info->formatName = v[0], true);
+  }
+  const auto v = Items(Text(f, "video"));
+  uint32_t fps = 0;
+  info->kind = kDescVideo;
+  info->videoFormat = v.empty() ? "" : v[0];
+  if (v.size() != 5 || !Unsigned(v[1], &info->videoWidth) || !Unsigned(v[2], &info->videoHeight) ||
+      !Unsigned(v[3], &fps) || fps == 0 || !Unsigned(v[4], &info->frames))
+    return false;
+  info->fps = fps;
+  info->duration = int64_t(info->frames) * 10000000 / fps;  // 100-nanosecond units
+  info->samples = kNoAudioInfo;
+  if (!f.count("audio")) return true;
+  const auto a = Items(Text(f, "audio"));
+  info->audioFormat = a.empty() ? "" : a[0];
+  return a.size() == 5 && Unsigned(a[1], &info->channels) && Unsigned(a[2], &info->sampleRate) &&
+         Unsigned(a[3], &info->audioBits) && Unsigned(a[4], &info->samples);
+}
+
 struct CategoryNode {
   std::string name;
   // In order: a subfolder (child set) or a reference (kind, path).
@@ -87,6 +133,7 @@ struct CategoryNode {
 }  // namespace
 
 struct CSampleVolumes::Impl {
+  std::string folder;  // where thumbnail files are looked up
   std::vector<std::unique_ptr<CVolumeWriter>> volumes;
   std::vector<std::string> names;
   std::vector<std::string> path;  // the open folders of the current volume
@@ -108,6 +155,7 @@ struct CSampleVolumes::Impl {
   bool Volume(const std::string& name, const Fields& f);
   bool Folder(const std::string& name, const Fields& f, bool archive);
   bool File(const std::string& name, const Fields& f);
+  bool Media(const Fields& f, std::string* block) const;
   bool Reference(const std::string& kind, const std::string& rest);
   std::vector<CategorySpec> Specs(const CategoryNode& node, std::string* error) const;
 };
@@ -174,9 +222,37 @@ bool CSampleVolumes::Impl::File(const std::string& name, const Fields& f) {
   if (f.count("description")) {
     const auto bytes = TextDescription(Text(f, "description"));
     file.description.assign(bytes.begin(), bytes.end());
+  } else if ((f.count("picture") || f.count("video")) && !Media(f, &file.description)) {
+    return false;
   }
   fileOffsets[Key() + "\\" + name] = volumes.back()->AddFile(file);
   return !volumes.back()->Failed();  // files come before the folder's subfolders
+}
+
+// A picture or video description: the information, the thumbnail (thumbnail=FILE,W,H:
+// a 24-bit JPEG beside the description file) and a note after the information line.
+bool CSampleVolumes::Impl::Media(const Fields& f, std::string* block) const {
+  MediaInfo info;
+  if (!ReadMediaFields(f, &info)) return false;
+  std::vector<uint8_t> jpeg;
+  if (f.count("thumbnail")) {
+    const auto v = Items(Text(f, "thumbnail"));
+    if (v.size() != 3 || !Unsigned(v[1], &info.thumbWidth) || !Unsigned(v[2], &info.thumbHeight))
+      return false;
+    std::ifstream in(folder + "/" + v[0], std::ios::binary);
+    jpeg.assign(std::istreambuf_iterator<char>(in), {});
+    if (jpeg.empty()) return false;
+    info.thumbBits = 24;
+  }
+  std::string note;
+  if (f.count("note")) {
+    note = Text(f, "note") + '\0';
+    info.flags |= kFlagTextAfter;
+  }
+  if (info.kind == kDescPicture) info.flags |= kFlagTopDown;
+  const auto bytes = MediaDescription(info, jpeg, note);
+  block->assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 bool CSampleVolumes::Impl::Reference(const std::string& kind, const std::string& rest) {
@@ -217,7 +293,9 @@ std::vector<CategorySpec> CSampleVolumes::Impl::Specs(const CategoryNode& node,
   return specs;
 }
 
-CSampleVolumes::CSampleVolumes() : m_impl(new Impl) {}
+CSampleVolumes::CSampleVolumes(const std::string& folder) : m_impl(new Impl) {
+  m_impl->folder = folder;
+}
 CSampleVolumes::~CSampleVolumes() { delete m_impl; }
 
 bool CSampleVolumes::Apply(const std::string& keyword, const std::string& rest,

@@ -6,7 +6,11 @@
 //   archive NAME; size=N; time=ISO; rating=N; comment=TEXT     opens a catalogued archive
 //   end                                                        closes the folder or archive
 //   file NAME; size=N|unknown; rating=N; time=ISO; attr=0xN; contents=TEXT;
-//        description=TEXT
+//        description=TEXT, or a picture or video description:
+//          picture=FORMAT,W,H,BITS,COLOURS | video=FORMAT,W,H,FPS,FRAMES
+//          audio=FORMAT,CHANNELS,RATE,BITS,SAMPLES   (videos; none: no audio information)
+//          thumbnail=FILE,W,H     a 24-bit JPEG thumbnail (FILE beside the description)
+//          note=TEXT              a text after the information line
 //   category A/B                  a category folder (and its parents)
 //   catfile A/B VOLUME\path\file  references in category A/B
 //   catfolder A/B VOLUME\path
@@ -21,7 +25,8 @@ namespace qv {
 
 class CSampleVolumes {
  public:
-  CSampleVolumes();
+  // `folder`: where the thumbnail files named by the description are.
+  explicit CSampleVolumes(const std::string& folder);
   ~CSampleVolumes();
   // False when the line is not one of the above, or not well formed (`error` says why).
   bool Apply(const std::string& keyword, const std::string& rest, std::string* error);

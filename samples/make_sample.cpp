@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   qv::CCatalogueWriter writer;
-  qv::CSampleVolumes volumes;
+  const std::string description = argv[1];
+  const size_t slash = description.rfind('/');
+  qv::CSampleVolumes volumes(slash == std::string::npos ? "." : description.substr(0, slash));
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (line.empty() || line[0] == '#') continue;

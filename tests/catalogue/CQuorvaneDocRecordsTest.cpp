@@ -38,7 +38,9 @@ TEST(QuorvaneDocRecords, OpeningLoadsCategoriesAndFailsOnBadOnes) {
     EXPECT_FALSE(doc.WalkVolumes(
         0, 0,
         [&](WalkStep& step) {
-          if (step.volume != nullptr) EXPECT_EQ(step.volume, &kept);
+          if (step.volume != nullptr) {
+            EXPECT_EQ(step.volume, &kept);
+          }
           files += step.file != nullptr;
           return true;
         },

@@ -80,7 +80,9 @@ TEST(QuorvaneDocOpen, HeaderAndTrailerCases) {
     EXPECT_EQ(doc.OnOpenDocument(path), c.opens);
     EXPECT_EQ(messages.Ids(), c.messages);
     EXPECT_EQ(doc.IsOpen(), c.opens);
-    if (!c.opens) EXPECT_EQ(doc.File(), nullptr);
+    if (!c.opens) {
+      EXPECT_EQ(doc.File(), nullptr);
+    }
     unlink(path.c_str());
   }
 }

@@ -8,7 +8,7 @@
 //     foto\             rating 3, comment slot 1 "fold;er<CR LF>c"
 //       a.jpg           2048 B, picture description with color.jpg as thumbnail
 //       b&c.txt         5 B, text description "a;b<CR LF>c"
-//       2003\
+//       2003\        (folder)
 //         x<y>.txt      0 B, time 0
 //     pack.zip          archive, 300 B
 //       inner.txt       10 B

@@ -204,7 +204,7 @@ TEST_F(HtmlExportTest, ChromiumLoadsEveryLinkAndImage) {
                     "(scripts/setup installs it) ***";
   OpenSample();
   ASSERT_TRUE(Export(qv::kWhatWholeDatabase).started);
-  for (const std::string page :
+  for (const std::string& page :
        {Path("o.htm"), Path("o/") + CHtmlWriter::DetailsPageName(V0() + m_offsets.foto),
         Path("o/") + CHtmlWriter::ThumbnailsPageName(V0() + m_offsets.foto)}) {
     SCOPED_TRACE(page);

@@ -17,7 +17,7 @@ TEST(QvcatListing, VolumesAndLsWithoutPath) {
   auto volumes = qvtest::RunQvcat(dir.Path(), {"volumes", Sample()});
   EXPECT_EQ(volumes.status, 0) << volumes.err;
   EXPECT_EQ(volumes.out,
-            "Data 2019\t8\t4\t7.11 MB\t1.5.2019 10:00:00\t"
+            "Data 2019\t9\t4\t37.11 MB\t1.5.2019 10:00:00\t"
             "Zálohy dokumentů a fotek., Druhý řádek komentáře.\n"
             "Hudba CD\t3\t3\t21.00 MB\t10.6.2019 18:00:00\tVypálené MP3\n"
             "ftp.example.cz\t2\t2\t4.00 GB\t20.1.2020 7:30:00\tVeřejný FTP server\n"
