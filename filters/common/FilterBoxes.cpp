@@ -5,8 +5,8 @@
 namespace qv::filter {
 
 void ShowAbout(QvWindow window, uint32_t textEntry) {
-  ui::MessageBox(window, LoadText(textEntry, 0), LoadText(kStrAboutCaption, 1),
-                 MsgButtons::Ok, MsgIcon::Information);
+  ui::MessageBox(window, LoadText(textEntry, 0), LoadText(kStrAboutCaption, 1), MsgButtons::Ok,
+                 MsgIcon::Information);
 }
 
 void ShowNotConfigurable(QvWindow window) {
@@ -40,6 +40,28 @@ ui::DialogTemplate ConfigurationDialog(int width, int height, const char* cancel
   cancel.x = width - 56;
   dialog.controls = {ok, cancel};
   return dialog;
+}
+
+int32_t CheckBoxConfiguration(QvWindow window, ui::DialogTemplate dialog,
+                              const std::vector<SettingCheckBox>& boxes, const char* key,
+                              std::span<const FilterSetting> settings) {
+  std::vector<ui::ControlTemplate> checks;
+  for (const SettingCheckBox& b : boxes) {
+    checks.push_back(
+        ui::Control(ui::ControlKind::CheckBox, b.id, b.text, b.x, b.y, b.width, b.height));
+  }
+  dialog.controls.insert(dialog.controls.begin(), checks.begin(), checks.end());
+  ui::DialogCallbacks callbacks;
+  callbacks.onInit = [&](ui::IDialogControls& c) {
+    for (const SettingCheckBox& b : boxes) c.SetChecked(b.id, *b.value != 0);
+  };
+  callbacks.onOk = [&](ui::IDialogControls& c) {
+    for (const SettingCheckBox& b : boxes) *b.value = c.Checked(b.id) ? 1 : 0;
+    SaveFilterSettings(key, settings);
+    return true;
+  };
+  ui::DialogBox(window, dialog, callbacks);
+  return 0;
 }
 
 }  // namespace qv::filter

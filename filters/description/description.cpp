@@ -1,10 +1,10 @@
 // description: stores the content of description files (file_id.diz, descript.ion,
 // _chip_cd.txt) as the file's description, optionally cut to "maxsize" bytes.
+#include <string>
+
 #include "filters/common/FilterBoxes.h"
+#include "filters/common/FilterEntry.h"
 #include "filters/common/FilterFile.h"
-#include "filters/common/FilterPlugin.h"
-#include "filters/common/FilterResults.h"
-#include "filters/common/FilterSettings.h"
 #include "filters/common/FilterText.h"
 #include "filters/description/DescriptionRead.h"
 
@@ -20,33 +20,25 @@ constexpr int kIdMaxSize = 1001;
 uint32_t g_maxSize = 0;
 const FilterSetting kSettings[] = {{"maxsize", &g_maxSize, 0}};
 
-FilterPlugInfo g_info = {
-    sizeof(FilterPlugInfo),
-    kFilterVersion,
-    {0x723957AE, 0x3E8B, 0x4C36, {0xA0, 0x20, 0x77, 0x7D, 0x8F, 0x22, 0x04, 0x6D}},
-    "file_id.diz/descript.ion/_chip_cd.txt",
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    {},
-    {},
-};
+int32_t Init();
+int32_t Configure(QvWindow window);
+int32_t Process(FilterRequest* request, FilterResult* result);
 
-int32_t Init() {
-  AppendSettingsKey(&g_info);
-  LoadFilterSettings(g_info.settingsKey, kSettings);
-  return 1;
-}
+FilterPlugInfo g_info =
+    FilterInfo({0x723957AE, 0x3E8B, 0x4C36, {0xA0, 0x20, 0x77, 0x7D, 0x8F, 0x22, 0x04, 0x6D}},
+               "file_id.diz/descript.ion/_chip_cd.txt", Init, Configure, Process);
 
-int32_t Done() { return 1; }
+int32_t Init() { return InitWithSettings(&g_info, kSettings); }
 
 ui::DialogTemplate Dialog() {
   ui::DialogTemplate d = ConfigurationDialog(230, 70);
-  ui::ControlTemplate label = ui::Control(ui::ControlKind::Static, ui::kIdStatic, LoadText(kStrSizeLabel, 0),
-                            7, 9, 216, 10);
+  ui::ControlTemplate label = ui::Control(ui::ControlKind::Static, ui::kIdStatic,
+                                          LoadText(kStrSizeLabel, 0), 7, 9, 216, 10);
   ui::ControlTemplate edit = ui::Control(ui::ControlKind::Edit, kIdMaxSize, "", 7, 23, 70, 13);
   edit.digitsOnly = true;
   edit.limit = 10;
-  ui::ControlTemplate bytes = ui::Control(ui::ControlKind::Static, ui::kIdStatic, LoadText(kStrBytes, 0),
-                            82, 25, 40, 10);
+  ui::ControlTemplate bytes =
+      ui::Control(ui::ControlKind::Static, ui::kIdStatic, LoadText(kStrBytes, 0), 82, 25, 40, 10);
   d.controls.insert(d.controls.begin(), {label, edit, bytes});
   return d;
 }
@@ -66,11 +58,6 @@ int32_t Configure(QvWindow window) {
   return 0;
 }
 
-int32_t About(QvWindow window) {
-  ShowAbout(window, kStrAboutText);
-  return 0;
-}
-
 int32_t Process(FilterRequest* request, FilterResult* result) {
   if (!ValidRecords(request, result)) return 0;
   FilePtr file = OpenForReading(RequestPath(request));
@@ -78,16 +65,6 @@ int32_t Process(FilterRequest* request, FilterResult* result) {
   return ReadDescription(file.get(), g_maxSize, result) ? 1 : 0;
 }
 
-int32_t FreeResult(FilterResult* result) { return FreeResultBlocks(result); }
-
 }  // namespace
 
-QV_FILTER_EXPORT FilterPlugInfo* QVFilterPlug_Get() {
-  g_info.Init = Init;
-  g_info.Configure = Configure;
-  g_info.About = About;
-  g_info.Done = Done;
-  g_info.Process = Process;
-  g_info.FreeResult = FreeResult;
-  return &g_info;
-}
+QV_FILTER_EXPORT FilterPlugInfo* QVFilterPlug_Get() { return &g_info; }

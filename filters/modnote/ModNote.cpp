@@ -3,30 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "filters/common/FilterBoxes.h"
+#include "filters/common/FilterEntry.h"
 #include "filters/common/FilterFile.h"
-#include "filters/common/FilterPlugin.h"
-#include "filters/common/FilterResults.h"
-#include "filters/common/FilterText.h"
 #include "filters/modnote/ModDescribe.h"
 #include "filters/modnote/ModuleHeader.h"
 
 namespace {
 
 using namespace qv::filter;
-
-int32_t Init() { return 1; }
-int32_t Done() { return 1; }
-
-int32_t Configure(QvWindow window) {
-  ShowNotConfigurable(window);
-  return 0;
-}
-
-int32_t About(QvWindow window) {
-  ShowAbout(window, kStrAboutText);
-  return 0;
-}
 
 int32_t Process(FilterRequest* request, FilterResult* result) {
   if (!ValidRecords(request, result)) return 0;
@@ -44,17 +28,10 @@ int32_t Process(FilterRequest* request, FilterResult* result) {
   return recognised ? 1 : 0;
 }
 
-int32_t FreeResult(FilterResult* result) { return FreeResultBlocks(result); }
-
-FilterPlugInfo g_info = {
-    sizeof(FilterPlugInfo),
-    kFilterVersion,
-    {0x1AD11EE8, 0x9B6D, 0x48B5, {0x88, 0x2B, 0x6B, 0x6E, 0x9D, 0xA0, 0xB7, 0x26}},
-    "*.it/*.s3m/*.stm/*.xm/*.mod/*.mtm/*.669",
-    Init, Configure, About, Done, Process, FreeResult,
-    {},
-    {},
-};
+FilterPlugInfo g_info =
+    FilterInfo({0x1AD11EE8, 0x9B6D, 0x48B5, {0x88, 0x2B, 0x6B, 0x6E, 0x9D, 0xA0, 0xB7, 0x26}},
+               "*.it/*.s3m/*.stm/*.xm/*.mod/*.mtm/*.669", InitWithoutSettings,
+               ConfigureNotConfigurable, Process);
 
 }  // namespace
 

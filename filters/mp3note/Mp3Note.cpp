@@ -2,10 +2,8 @@
 #include <cstdint>
 
 #include "filters/common/FilterBoxes.h"
+#include "filters/common/FilterEntry.h"
 #include "filters/common/FilterFile.h"
-#include "filters/common/FilterPlugin.h"
-#include "filters/common/FilterResults.h"
-#include "filters/common/FilterSettings.h"
 #include "filters/common/FilterText.h"
 #include "filters/common/TextBuilder.h"
 #include "filters/mp3note/Mp3Describe.h"
@@ -25,60 +23,24 @@ const FilterSetting kSettings[] = {
     {"id3v2", &g_settings.preferId3v2, 1},
 };
 
-FilterPlugInfo g_info = {
-    sizeof(FilterPlugInfo),
-    kFilterVersion,
-    {0xA53354AF, 0xB338, 0x4671, {0x94, 0x63, 0x21, 0x88, 0xCE, 0x09, 0x99, 0xA9}},
-    "*.mp3/*.mp2",
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    {},
-    {},
-};
+int32_t Init();
+int32_t Configure(QvWindow window);
+int32_t Process(FilterRequest* request, FilterResult* result);
 
-int32_t Init() {
-  AppendSettingsKey(&g_info);
-  LoadFilterSettings(g_info.settingsKey, kSettings);
-  return 1;
-}
+FilterPlugInfo g_info =
+    FilterInfo({0xA53354AF, 0xB338, 0x4671, {0x94, 0x63, 0x21, 0x88, 0xCE, 0x09, 0x99, 0xA9}},
+               "*.mp3/*.mp2", Init, Configure, Process);
 
-int32_t Done() { return 1; }
-
-qv::ui::ControlTemplate CheckBox(int id, const char* text, int y) {
-  qv::ui::ControlTemplate box;
-  box.kind = qv::ui::ControlKind::CheckBox;
-  box.id = id;
-  box.text = text;
-  box.x = 7;
-  box.y = y;
-  box.width = 250;
-  box.height = 10;
-  return box;
-}
+int32_t Init() { return InitWithSettings(&g_info, kSettings); }
 
 int32_t Configure(QvWindow window) {
-  qv::ui::DialogTemplate dialog = ConfigurationDialog(264, 72, "Cancel");
-  dialog.controls.push_back(CheckBox(
-      kIdNoDetails, "&Do not create detailed information (saves space in database)", 10));
-  dialog.controls.push_back(
-      CheckBox(kIdPreferId3v2, "&Read ID3V2 tag if present rather than ID3V1 tag", 26));
-  qv::ui::DialogCallbacks callbacks;
-  callbacks.onInit = [](qv::ui::IDialogControls& c) {
-    c.SetChecked(kIdNoDetails, g_settings.noDetails != 0);
-    c.SetChecked(kIdPreferId3v2, g_settings.preferId3v2 != 0);
-  };
-  callbacks.onOk = [](qv::ui::IDialogControls& c) {
-    g_settings.noDetails = c.Checked(kIdNoDetails) ? 1 : 0;
-    g_settings.preferId3v2 = c.Checked(kIdPreferId3v2) ? 1 : 0;
-    SaveFilterSettings(g_info.settingsKey, kSettings);
-    return true;
-  };
-  qv::ui::DialogBox(window, dialog, callbacks);
-  return 0;
-}
-
-int32_t About(QvWindow window) {
-  ShowAbout(window, kStrAboutText);
-  return 0;
+  return CheckBoxConfiguration(
+      window, ConfigurationDialog(264, 72, "Cancel"),
+      {{kIdNoDetails, "&Do not create detailed information (saves space in database)", 7, 10, 250,
+        10, &g_settings.noDetails},
+       {kIdPreferId3v2, "&Read ID3V2 tag if present rather than ID3V1 tag", 7, 26, 250, 10,
+        &g_settings.preferId3v2}},
+      g_info.settingsKey, kSettings);
 }
 
 int32_t Process(FilterRequest* request, FilterResult* result) {
@@ -93,16 +55,6 @@ int32_t Process(FilterRequest* request, FilterResult* result) {
   return AttachText(result, g_text.Data(), g_text.Length()) ? 1 : 0;
 }
 
-int32_t FreeResult(FilterResult* result) { return FreeResultBlocks(result); }
-
 }  // namespace
 
-QV_FILTER_EXPORT FilterPlugInfo* QVFilterPlug_Get() {
-  g_info.Init = Init;
-  g_info.Configure = Configure;
-  g_info.About = About;
-  g_info.Done = Done;
-  g_info.Process = Process;
-  g_info.FreeResult = FreeResult;
-  return &g_info;
-}
+QV_FILTER_EXPORT FilterPlugInfo* QVFilterPlug_Get() { return &g_info; }

@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "filters/common/FilterBoxes.h"
-#include "filters/common/FilterPlugin.h"
-#include "filters/common/FilterResults.h"
+#include "filters/common/FilterEntry.h"
 #include "filters/common/FilterText.h"
 
 namespace {
@@ -14,19 +12,6 @@ using namespace qv::filter;
 
 constexpr uint32_t kStrForcedNoFilter = 4;
 constexpr size_t kBlockSize = 128;
-
-int32_t Init() { return 1; }
-int32_t Done() { return 1; }
-
-int32_t Configure(QvWindow window) {
-  ShowNotConfigurable(window);
-  return 0;
-}
-
-int32_t About(QvWindow window) {
-  ShowAbout(window, kStrAboutText);
-  return 0;
-}
 
 int32_t Process(FilterRequest* request, FilterResult* result) {
   if (!ValidRecords(request, result)) return 0;
@@ -41,17 +26,9 @@ int32_t Process(FilterRequest* request, FilterResult* result) {
   return AttachTextBlock(result, block, uint32_t(n + 1)) ? 1 : 0;
 }
 
-int32_t FreeResult(FilterResult* result) { return FreeResultBlocks(result); }
-
-FilterPlugInfo g_info = {
-    sizeof(FilterPlugInfo),
-    kFilterVersion,
-    {0xEF57615C, 0x1601, 0x458D, {0x98, 0xAF, 0x10, 0x01, 0xC5, 0xA3, 0xDF, 0x70}},
-    "",
-    Init, Configure, About, Done, Process, FreeResult,
-    {},
-    {},
-};
+FilterPlugInfo g_info =
+    FilterInfo({0xEF57615C, 0x1601, 0x458D, {0x98, 0xAF, 0x10, 0x01, 0xC5, 0xA3, 0xDF, 0x70}}, "",
+               InitWithoutSettings, ConfigureNotConfigurable, Process);
 
 }  // namespace
 

@@ -3,10 +3,8 @@
 #include <string>
 
 #include "filters/common/FilterBoxes.h"
+#include "filters/common/FilterEntry.h"
 #include "filters/common/FilterFile.h"
-#include "filters/common/FilterPlugin.h"
-#include "filters/common/FilterResults.h"
-#include "filters/common/FilterSettings.h"
 #include "filters/common/FilterText.h"
 #include "filters/wavnote/WavDescribe.h"
 
@@ -19,49 +17,22 @@ constexpr int kIdNoDetails = 1000;
 uint32_t g_noDetails = 0;
 const FilterSetting kSettings[] = {{"nodetails", &g_noDetails, 0}};
 
-FilterPlugInfo g_info = {
-    sizeof(FilterPlugInfo),
-    kFilterVersion,
-    {0x3B8DDC4D, 0x86DA, 0x4304, {0xBE, 0x1E, 0x76, 0x7D, 0xBC, 0xEE, 0x1F, 0xEA}},
-    "*.wav/*.wave",
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    {},
-    {},
-};
+int32_t Init();
+int32_t Configure(QvWindow window);
+int32_t Process(FilterRequest* request, FilterResult* result);
 
-int32_t Init() {
-  AppendSettingsKey(&g_info);
-  LoadFilterSettings(g_info.settingsKey, kSettings);
-  return 1;
-}
+FilterPlugInfo g_info =
+    FilterInfo({0x3B8DDC4D, 0x86DA, 0x4304, {0xBE, 0x1E, 0x76, 0x7D, 0xBC, 0xEE, 0x1F, 0xEA}},
+               "*.wav/*.wave", Init, Configure, Process);
 
-int32_t Done() { return 1; }
+int32_t Init() { return InitWithSettings(&g_info, kSettings); }
 
 int32_t Configure(QvWindow window) {
-  qv::ui::DialogTemplate dialog = ConfigurationDialog(264, 56, "Cancel");
-  qv::ui::ControlTemplate box;
-  box.kind = qv::ui::ControlKind::CheckBox;
-  box.id = kIdNoDetails;
-  box.text = "&Do not create detailed information (saves space in database)";
-  box.x = 7;
-  box.y = 10;
-  box.width = 250;
-  box.height = 10;
-  dialog.controls.push_back(box);
-  qv::ui::DialogCallbacks callbacks;
-  callbacks.onInit = [](qv::ui::IDialogControls& c) { c.SetChecked(kIdNoDetails, g_noDetails); };
-  callbacks.onOk = [](qv::ui::IDialogControls& c) {
-    g_noDetails = c.Checked(kIdNoDetails) ? 1 : 0;
-    SaveFilterSettings(g_info.settingsKey, kSettings);
-    return true;
-  };
-  qv::ui::DialogBox(window, dialog, callbacks);
-  return 0;
-}
-
-int32_t About(QvWindow window) {
-  ShowAbout(window, kStrAboutText);
-  return 0;
+  return CheckBoxConfiguration(
+      window, ConfigurationDialog(264, 56, "Cancel"),
+      {{kIdNoDetails, "&Do not create detailed information (saves space in database)", 7, 10, 250,
+        10, &g_noDetails}},
+      g_info.settingsKey, kSettings);
 }
 
 int32_t Process(FilterRequest* request, FilterResult* result) {
@@ -77,16 +48,6 @@ int32_t Process(FilterRequest* request, FilterResult* result) {
   return AttachText(result, text.data(), text.size()) ? 1 : 0;
 }
 
-int32_t FreeResult(FilterResult* result) { return FreeResultBlocks(result); }
-
 }  // namespace
 
-QV_FILTER_EXPORT FilterPlugInfo* QVFilterPlug_Get() {
-  g_info.Init = Init;
-  g_info.Configure = Configure;
-  g_info.About = About;
-  g_info.Done = Done;
-  g_info.Process = Process;
-  g_info.FreeResult = FreeResult;
-  return &g_info;
-}
+QV_FILTER_EXPORT FilterPlugInfo* QVFilterPlug_Get() { return &g_info; }
