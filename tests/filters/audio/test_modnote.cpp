@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "audio_plugin_host.h"
+#include "AudioSamples.h"
 #include "platform/CodePage.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
 
-using qv::test::AudioFixture;
-using qv::test::CAudioPluginHost;
+using namespace qvtest;
 using Bytes = std::vector<uint8_t>;
 
 std::string Expected(const std::string& title, int patterns, int samples, int instruments) {
@@ -28,29 +27,31 @@ void Put(Bytes* b, size_t at, const std::string& s) {
   if (b->size() < at + s.size()) b->resize(at + s.size(), 0);
   std::memcpy(b->data() + at, s.data(), s.size());
 }
-void Put16(Bytes* b, size_t at, uint16_t v) { Put(b, at, std::string{char(v & 0xFF), char(v >> 8)}); }
+void Put16(Bytes* b, size_t at, uint16_t v) {
+  Put(b, at, std::string{char(v & 0xFF), char(v >> 8)});
+}
 void Put8(Bytes* b, size_t at, uint8_t v) { Put(b, at, std::string(1, char(v))); }
 
 TEST(ModNote, ModulesFromGameData) {
-  CAudioPluginHost host("modnote");
-  auto r = host.Describe(AudioFixture("dali.xm"));
-  EXPECT_EQ(r.rc, 1);
+  auto host = LoadPluginWithOwnKey("modnote");
+  auto r = Describe(*host, AudioFixture("dali.xm"));
+  EXPECT_EQ(r.ok, 1);
   EXPECT_EQ(r.text, Expected("dali4", 4, 0, 19));
   EXPECT_EQ(r.length, r.text.size() + 1);
 
-  r = host.Describe(AudioFixture("ritam.s3m"));
-  EXPECT_EQ(r.rc, 1);
+  r = Describe(*host, AudioFixture("ritam.s3m"));
+  EXPECT_EQ(r.ok, 1);
   EXPECT_EQ(r.text, Expected("", 10, 19, 0));
 
   // A MOD whose 20-byte title is padded with NULs is not recognised: the text with an
   // empty title and zero counts is attached all the same, and Process returns 0.
-  r = host.Describe(AudioFixture("high-score.mod"));
-  EXPECT_EQ(r.rc, 0);
+  r = Describe(*host, AudioFixture("high-score.mod"));
+  EXPECT_EQ(r.ok, 0);
   EXPECT_EQ(r.text, Expected("", 0, 0, 0));
 }
 
 TEST(ModNote, EveryFormatReader) {
-  CAudioPluginHost host("modnote");
+  auto host = LoadPluginWithOwnKey("modnote");
   Bytes it;
   Put(&it, 0, "IMPM");
   Put(&it, 4, "Impulse song");
@@ -109,46 +110,46 @@ TEST(ModNote, EveryFormatReader) {
       {"not s3m", notS3m, Expected("Printable 19 chars!", 0, 0, 0)},
   };
   for (const Case& c : cases) {
-    auto r = host.DescribeBytes(c.bytes);
-    EXPECT_EQ(r.rc, 1) << c.name;
+    auto r = DescribeBytes(*host, c.bytes);
+    EXPECT_EQ(r.ok, 1) << c.name;
     EXPECT_EQ(r.text, c.text) << c.name;
   }
 }
 
 TEST(ModNote, ShortAndUnknownFiles) {
-  CAudioPluginHost host("modnote");
+  auto host = LoadPluginWithOwnKey("modnote");
   // A recognised header with the fields cut off: recognised, nothing more filled.
-  auto r = host.DescribeBytes({'I', 'M', 'P', 'M', 'S', 'o'});
-  EXPECT_EQ(r.rc, 1);
+  auto r = DescribeBytes(*host, {'I', 'M', 'P', 'M', 'S', 'o'});
+  EXPECT_EQ(r.ok, 1);
   EXPECT_EQ(r.text, Expected("", 0, 0, 0));
   Bytes xm;
   Put(&xm, 0, "Extended Module: Title padded      ");
   Put8(&xm, 37, 0x1A);
   Put16(&xm, 70, 2);
-  r = host.DescribeBytes(xm);
-  EXPECT_EQ(r.rc, 1);
+  r = DescribeBytes(*host, xm);
+  EXPECT_EQ(r.ok, 1);
   EXPECT_EQ(r.text, Expected("Title padded", 2, 0, 0));
 
   for (const Bytes& bytes : {Bytes{}, Bytes{'M', 'T'}, Bytes(200, 0xFF)}) {
-    r = host.DescribeBytes(bytes);
-    EXPECT_EQ(r.rc, 0);
+    r = DescribeBytes(*host, bytes);
+    EXPECT_EQ(r.ok, 0);
     EXPECT_EQ(r.text, Expected("", 0, 0, 0));
   }
-  r = host.Describe(host.Folder() + "/missing.xm");
-  EXPECT_EQ(r.rc, 0);
+  r = Describe(*host, ScratchDir() + "/missing.xm");
+  EXPECT_EQ(r.ok, 0);
   EXPECT_EQ(r.kind, 1u);
   EXPECT_EQ(r.text, "");
 }
 
 TEST(ModNote, ConfigureSaysThereIsNothingToSet) {
-  CAudioPluginHost host("modnote");
+  auto host = LoadPluginWithOwnKey("modnote");
   std::vector<qv::ui::MessageBoxRequest> boxes;
   qv::ui::SetMessageBoxScript([&](const qv::ui::MessageBoxRequest& box) {
     boxes.push_back(box);
     return qv::ui::DefaultAnswer(box.buttons);
   });
-  EXPECT_EQ(host.Info()->Configure(nullptr), 0);
-  EXPECT_EQ(host.Info()->About(nullptr), 0);
+  EXPECT_EQ(host->Info()->Configure(nullptr), 0);
+  EXPECT_EQ(host->Info()->About(nullptr), 0);
   qv::ui::SetMessageBoxScript({});
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "Tento filtr nelze konfigurovat.");
@@ -158,8 +159,8 @@ TEST(ModNote, ConfigureSaysThereIsNothingToSet) {
 }
 
 TEST(ModNote, DamagedSamplesNeverCrash) {
-  CAudioPluginHost host("modnote");
-  qv::test::DamageEverySample(host, {"dali.xm", "ritam.s3m", "high-score.mod"});
+  auto host = LoadPluginWithOwnKey("modnote");
+  DamageEverySample(*host, {"dali.xm", "ritam.s3m", "high-score.mod"});
 }
 
 }  // namespace

@@ -3,17 +3,17 @@
 // tools cannot make (ID3 version 2.2, extended headers, hostile sizes).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "audio_plugin_host.h"
+#include "AudioSamples.h"
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 
 namespace {
 
-using qv::test::AudioFixture;
-using qv::test::CAudioPluginHost;
+using namespace qvtest;
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kIdNoDetails = 1000;
@@ -75,8 +75,9 @@ const char* const kCbr128Details =
     "Original:\t\tYes\r\n";
 
 TEST(Mp3Note, DescriptorAndRecordChecks) {
-  CAudioPluginHost host("mp3note", false);
-  FilterPlugInfo* info = host.Info();
+  qv::CFilterHost host;
+  ASSERT_TRUE(host.Load(PluginPath("mp3note"))) << host.Error();
+  FilterPlugInfo* info = host.MutableInfo();
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->size, sizeof(FilterPlugInfo));
   EXPECT_EQ(info->version, 0x101u);
@@ -87,9 +88,10 @@ TEST(Mp3Note, DescriptorAndRecordChecks) {
   ASSERT_EQ(info->Init(), 1);
   EXPECT_STREQ(info->settingsKey, "Host\\{A53354AF-B338-4671-9463-2188CE0999A9}");
   // The defaults are written at once when the key does not exist.
-  EXPECT_EQ(qv::Registry::Instance().GetDword(qv::Hive::CurrentUser, info->settingsKey, "id3v2"), 1u);
-  EXPECT_EQ(qv::Registry::Instance().GetDword(qv::Hive::CurrentUser, info->settingsKey, "nodetails"),
-            0u);
+  EXPECT_EQ(qv::Registry::Instance().GetDword(qv::Hive::CurrentUser, info->settingsKey, "id3v2"),
+            1u);
+  EXPECT_EQ(
+      qv::Registry::Instance().GetDword(qv::Hive::CurrentUser, info->settingsKey, "nodetails"), 0u);
 
   FilterRequest request{};
   request.size = 263;
@@ -105,9 +107,9 @@ TEST(Mp3Note, DescriptorAndRecordChecks) {
 }
 
 TEST(Mp3Note, ConstantBitrateFileWithoutTags) {
-  CAudioPluginHost host("mp3note");
-  auto r = host.Describe(AudioFixture("cbr128.mp3"));
-  EXPECT_EQ(r.rc, 1);
+  auto host = LoadPluginWithOwnKey("mp3note");
+  auto r = Describe(*host, AudioFixture("cbr128.mp3"));
+  EXPECT_EQ(r.ok, 1);
   EXPECT_EQ(r.kind, 1u);
   EXPECT_EQ(r.text, kCbr128Details);
   EXPECT_EQ(r.length, r.text.size() + 1);
@@ -118,7 +120,7 @@ TEST(Mp3Note, ConstantBitrateFileWithoutTags) {
 }
 
 TEST(Mp3Note, OtherVersionsAndLayers) {
-  CAudioPluginHost host("mp3note");
+  auto host = LoadPluginWithOwnKey("mp3note");
   struct Case {
     const char* file;
     const char* summary;
@@ -135,17 +137,17 @@ TEST(Mp3Note, OtherVersionsAndLayers) {
        "Frequency:\t44100 Hz\r\nFrames:\t\t40\r\n"},
   };
   for (const Case& c : cases) {
-    auto r = host.Describe(AudioFixture(c.file));
-    EXPECT_EQ(r.rc, 1) << c.file;
+    auto r = Describe(*host, AudioFixture(c.file));
+    EXPECT_EQ(r.ok, 1) << c.file;
     EXPECT_EQ(r.text.substr(0, r.text.find("\r\n")), c.summary) << c.file;
     EXPECT_NE(r.text.find(c.lines), std::string::npos) << c.file << "\n" << r.text;
   }
 }
 
 TEST(Mp3Note, Id3v1Tags) {
-  CAudioPluginHost host("mp3note");
-  auto r = host.Describe(AudioFixture("id3v1.mp3"));
-  EXPECT_EQ(r.rc, 1);
+  auto host = LoadPluginWithOwnKey("mp3note");
+  auto r = Describe(*host, AudioFixture("id3v1.mp3"));
+  EXPECT_EQ(r.ok, 1);
   EXPECT_EQ(r.text.substr(0, r.text.find("\r\n")),
             "Some Artist - Some Title (00:01) - Some Album - [2001], 128kbps/44100Hz");
   EXPECT_NE(r.text.find("Original:\t\tYes\r\n\r\nID3 Tag v1.0:\r\nTitle:\t\tSome Title\r\n"
@@ -154,7 +156,7 @@ TEST(Mp3Note, Id3v1Tags) {
             std::string::npos)
       << r.text;
 
-  r = host.Describe(AudioFixture("id3v11.mp3"));  // track 7, genre byte 200
+  r = Describe(*host, AudioFixture("id3v11.mp3"));  // track 7, genre byte 200
   EXPECT_EQ(r.text.substr(0, r.text.find("\r\n")),
             "Artist Eleven - Track Seven (00:01), 128kbps/44100Hz");
   EXPECT_NE(r.text.find("ID3 Tag v1.1:\r\nTitle:\t\tTrack Seven\r\nAuthor:\t\tArtist Eleven\r\n"
@@ -163,14 +165,14 @@ TEST(Mp3Note, Id3v1Tags) {
       << r.text;
   EXPECT_EQ(r.text.find("Genre:"), std::string::npos);
 
-  r = host.Describe(AudioFixture("id3v1_artist.mp3"));
+  r = Describe(*host, AudioFixture("id3v1_artist.mp3"));
   EXPECT_EQ(r.text.substr(0, r.text.find("\r\n")), "Only Artist, 128kbps/44100Hz");
 }
 
 TEST(Mp3Note, Id3v23TagOfVariableBitrateFile) {
-  CAudioPluginHost host("mp3note");
-  auto r = host.Describe(AudioFixture("id3v23.mp3"));
-  EXPECT_EQ(r.rc, 1);
+  auto host = LoadPluginWithOwnKey("mp3note");
+  auto r = Describe(*host, AudioFixture("id3v23.mp3"));
+  EXPECT_EQ(r.ok, 1);
   EXPECT_EQ(r.text.substr(0, r.text.find("\r\n")),
             "V2 Artist - V2 Title (00:01) - V2 Album - [2003], ~39kbps/44100Hz");
   const char* tagLines =
@@ -184,9 +186,9 @@ TEST(Mp3Note, Id3v23TagOfVariableBitrateFile) {
 }
 
 TEST(Mp3Note, Id3v24Utf16IsConvertedToTheCodePage) {
-  CAudioPluginHost host("mp3note");
-  auto r = host.Describe(AudioFixture("id3v24_utf16.mp3"));
-  EXPECT_EQ(r.rc, 1);
+  auto host = LoadPluginWithOwnKey("mp3note");
+  auto r = Describe(*host, AudioFixture("id3v24_utf16.mp3"));
+  EXPECT_EQ(r.ok, 1);
   EXPECT_EQ(Utf8(r.text.substr(0, r.text.find("\r\n"))),
             "Žluťoučký kůň - Příliš (00:01) - Ódy, 128kbps/44100Hz");
   EXPECT_NE(Utf8(r.text).find("ID3 Tag v2.4:\r\nTitle:\t\tPříliš\r\nAuthor:\t\tŽluťoučký kůň\r\n"
@@ -195,46 +197,48 @@ TEST(Mp3Note, Id3v24Utf16IsConvertedToTheCodePage) {
 }
 
 TEST(Mp3Note, ChoiceBetweenVersion1AndVersion2) {
-  CAudioPluginHost host("mp3note");
+  auto host = LoadPluginWithOwnKey("mp3note");
   // Version 2 preferred: its empty title is taken from the version-1 tag.
-  auto r = host.Describe(AudioFixture("both_tags.mp3"));
+  auto r = Describe(*host, AudioFixture("both_tags.mp3"));
   EXPECT_EQ(r.text.substr(0, r.text.find("\r\n")),
             "V2 Artist - V1 Title (00:01) - V2 Album, 128kbps/44100Hz");
   EXPECT_NE(r.text.find("ID3 Tag v2.3:\r\nTitle:\t\tV1 Title\r\n"), std::string::npos);
 
   // "id3v2" = 0 through the configuration dialog: the version-1 tag alone.
-  EXPECT_EQ(host.Configure({{kIdPreferId3v2, false}}, qv::ui::kIdOk, [](auto& c) {
-    EXPECT_TRUE(c.Checked(kIdPreferId3v2));
-    EXPECT_FALSE(c.Checked(kIdNoDetails));
-  }), 0);
-  r = host.Describe(AudioFixture("both_tags.mp3"));
+  EXPECT_EQ(ConfigureChecks(*host, {{kIdPreferId3v2, false}}, qv::ui::kIdOk,
+                            [](auto& c) {
+                              EXPECT_TRUE(c.Checked(kIdPreferId3v2));
+                              EXPECT_FALSE(c.Checked(kIdNoDetails));
+                            }),
+            0);
+  r = Describe(*host, AudioFixture("both_tags.mp3"));
   EXPECT_EQ(r.text.substr(0, r.text.find("\r\n")), "V1 Artist - V1 Title (00:01), 128kbps/44100Hz");
   EXPECT_NE(r.text.find("ID3 Tag v1.0:"), std::string::npos);
   // With only a version-2 tag, that tag is used all the same.
-  r = host.Describe(AudioFixture("id3v23.mp3"));
+  r = Describe(*host, AudioFixture("id3v23.mp3"));
   EXPECT_NE(r.text.find("ID3 Tag v2.3:"), std::string::npos);
 }
 
 TEST(Mp3Note, NoDetailsAndCancel) {
-  CAudioPluginHost host("mp3note");
-  host.Configure({{kIdNoDetails, true}}, qv::ui::kIdCancel);
-  EXPECT_EQ(host.Describe(AudioFixture("cbr128.mp3")).text, kCbr128Details);
+  auto host = LoadPluginWithOwnKey("mp3note");
+  ConfigureChecks(*host, {{kIdNoDetails, true}}, qv::ui::kIdCancel);
+  EXPECT_EQ(Describe(*host, AudioFixture("cbr128.mp3")).text, kCbr128Details);
 
-  host.Configure({{kIdNoDetails, true}}, qv::ui::kIdOk);
-  auto r = host.Describe(AudioFixture("cbr128.mp3"));
-  EXPECT_EQ(r.rc, 1);
+  ConfigureChecks(*host, {{kIdNoDetails, true}}, qv::ui::kIdOk);
+  auto r = Describe(*host, AudioFixture("cbr128.mp3"));
+  EXPECT_EQ(r.ok, 1);
   EXPECT_EQ(r.text, "00:01, 128kbps/44100Hz");
   EXPECT_EQ(r.length, 23u);
-  std::string key = host.Info()->settingsKey;
+  std::string key = host->Info()->settingsKey;
   EXPECT_EQ(qv::Registry::Instance().GetDword(qv::Hive::CurrentUser, key, "nodetails"), 1u);
 }
 
 TEST(Mp3Note, LengthFrameCountAndXingAverage) {
-  CAudioPluginHost host("mp3note");
+  auto host = LoadPluginWithOwnKey("mp3note");
   Bytes cbr = kStereo128;
   cbr.resize(4170000, 0);  // 10000 frames of 417 bytes
-  auto r = host.DescribeBytes(cbr, "cbr.mp3");
-  EXPECT_EQ(r.rc, 1);
+  auto r = DescribeBytes(*host, cbr, "cbr.mp3");
+  EXPECT_EQ(r.ok, 1);
   EXPECT_TRUE(r.text.starts_with("04:20, 128kbps/44100Hz\r\n")) << r.text;
   EXPECT_NE(r.text.find("Frames:\t\t10000\r\n"), std::string::npos) << r.text;
   EXPECT_NE(r.text.find("Mode:\t\tStereo\r\n"), std::string::npos);
@@ -245,69 +249,68 @@ TEST(Mp3Note, LengthFrameCountAndXingAverage) {
   Append(&vbr, Be32(1));
   Append(&vbr, Be32(8000));
   vbr.resize(4170000, 0);
-  r = host.DescribeBytes(vbr, "vbr.mp3");
+  r = DescribeBytes(*host, vbr, "vbr.mp3");
   EXPECT_TRUE(r.text.starts_with("03:29, ~159kbps/44100Hz\r\n")) << r.text;
   EXPECT_NE(r.text.find("Bitrate:\t\tVariable, average 159 kbps\r\n"), std::string::npos);
   EXPECT_NE(r.text.find("Frames:\t\t8000\r\n"), std::string::npos);
 }
 
 TEST(Mp3Note, FrameSearch) {
-  CAudioPluginHost host("mp3note");
+  auto host = LoadPluginWithOwnKey("mp3note");
   // FF FF at the start is not a header; the scan finds the real one 2 bytes further.
   Bytes file = {0xFF, 0xFF};
   Append(&file, WithAudio({}));
-  auto r = host.DescribeBytes(file);
-  EXPECT_EQ(r.rc, 1);
+  auto r = DescribeBytes(*host, file);
+  EXPECT_EQ(r.ok, 1);
   EXPECT_TRUE(r.text.starts_with("00:00, 128kbps/44100Hz")) << r.text;
   // No valid header anywhere (free format, bad sampling index): no description.
-  EXPECT_EQ(host.DescribeBytes({0xFF, 0xFB, 0x00, 0x04, 0xFF, 0xFB, 0x9C, 0x04, 0, 0}).rc, 0);
+  EXPECT_EQ(DescribeBytes(*host, {0xFF, 0xFB, 0x00, 0x04, 0xFF, 0xFB, 0x9C, 0x04, 0, 0}).ok, 0);
   // Tags alone are not enough.
-  EXPECT_EQ(host.DescribeBytes(Tag(3, Frame(3, "TIT2", Text("Only a tag")))).rc, 0);
-  EXPECT_EQ(host.DescribeBytes({}).rc, 0);
-  EXPECT_EQ(host.Describe(host.Folder() + "/missing.mp3").rc, 0);
+  EXPECT_EQ(DescribeBytes(*host, Tag(3, Frame(3, "TIT2", Text("Only a tag")))).ok, 0);
+  EXPECT_EQ(DescribeBytes(*host, {}).ok, 0);
+  EXPECT_EQ(Describe(*host, ScratchDir() + "/missing.mp3").ok, 0);
 }
 
-std::string TagSummary(const CAudioPluginHost& host, const Bytes& tag) {
-  auto r = host.DescribeBytes(WithAudio(tag));
-  EXPECT_EQ(r.rc, 1);
+std::string TagSummary(qv::CFilterHost& host, const Bytes& tag) {
+  auto r = DescribeBytes(host, WithAudio(tag));
+  EXPECT_EQ(r.ok, 1);
   return r.text.substr(0, r.text.find(", 128kbps"));
 }
 
 TEST(Mp3Note, Id3v2FramesBuiltByHand) {
-  CAudioPluginHost host("mp3note");
+  auto host = LoadPluginWithOwnKey("mp3note");
   // Version 2.2: three-letter identifiers and sizes.
   Bytes v22 = {'T', 'P', '1', 0, 0, 5, 0, 'A', 'u', 't', 'h'};
   Append(&v22, Bytes{'T', 'T', '2', 0, 0, 3, 0, 'T', 'i'});
-  EXPECT_EQ(TagSummary(host, Tag(2, v22)), "Auth - Ti (00:00)");
+  EXPECT_EQ(TagSummary(*host, Tag(2, v22)), "Auth - Ti (00:00)");
 
   // Version 2.3 extended header (big-endian size of what follows), then padding,
   // which is stepped over header by header.
   Bytes ext3 = {0, 0, 0, 6, 0, 0, 0, 0, 0, 0};
   Append(&ext3, Frame(3, "TPE1", Text("Ext3")));
   ext3.resize(ext3.size() + 40, 0);
-  EXPECT_EQ(TagSummary(host, Tag(3, ext3, 0x40)), "Ext3");
+  EXPECT_EQ(TagSummary(*host, Tag(3, ext3, 0x40)), "Ext3");
 
   // Version 2.4 extended header (synchsafe size of the whole header), synchsafe sizes.
   Bytes ext4 = {0, 0, 0, 6, 1, 0};
   Append(&ext4, Frame(4, "TPE1", Text(std::string(200, 'x'))));
-  EXPECT_EQ(TagSummary(host, Tag(4, ext4, 0x40)), std::string(200, 'x'));
+  EXPECT_EQ(TagSummary(*host, Tag(4, ext4, 0x40)), std::string(200, 'x'));
 
   // UTF-16 with a big-endian mark; a character outside the code page becomes "-".
   Bytes be = {1, 0xFE, 0xFF, 0x00, 'O', 0x65, 0xE5, 0x00, 'k', 0x00, ' '};
-  EXPECT_EQ(TagSummary(host, Tag(4, Frame(4, "TPE1", be))), "O-k");
+  EXPECT_EQ(TagSummary(*host, Tag(4, Frame(4, "TPE1", be))), "O-k");
   // UTF-8 (encoding 3) is converted as well.
-  EXPECT_EQ(Utf8(TagSummary(host, Tag(4, Frame(4, "TPE1", Text("Dvořák\r\nx", 3))))),
-            "Dvořák  x");
+  EXPECT_EQ(Utf8(TagSummary(*host, Tag(4, Frame(4, "TPE1", Text("Dvořák\r\nx", 3))))), "Dvořák  x");
   // A UTF-16 text without its mark is dropped.
-  EXPECT_EQ(TagSummary(host, Tag(3, Frame(3, "TPE1", Bytes{1, 'A'}))), "00:00");
+  EXPECT_EQ(TagSummary(*host, Tag(3, Frame(3, "TPE1", Bytes{1, 'A'}))), "00:00");
   // A text of blanks gives an empty slot and no line.
-  auto r = host.DescribeBytes(WithAudio(Tag(3, Frame(3, "TIT2", Text("    ")))));
+  auto r = DescribeBytes(*host, WithAudio(Tag(3, Frame(3, "TIT2", Text("    ")))));
   EXPECT_EQ(r.text.find("Title:"), std::string::npos);
   EXPECT_NE(r.text.find("ID3 Tag v2.3:\r\n"), std::string::npos) << r.text;
 }
 
 TEST(Mp3Note, Id3v2GenreAndTwoPartFrames) {
-  CAudioPluginHost host("mp3note");
+  auto host = LoadPluginWithOwnKey("mp3note");
   struct Case {
     std::string genre;
     const char* line;
@@ -317,7 +320,7 @@ TEST(Mp3Note, Id3v2GenreAndTwoPartFrames) {
                {"17", "Genre:\t\t17\r\n"},
                {"(200)", nullptr}};
   for (const Case& c : cases) {
-    auto r = host.DescribeBytes(WithAudio(Tag(3, Frame(3, "TCON", Text(c.genre)))));
+    auto r = DescribeBytes(*host, WithAudio(Tag(3, Frame(3, "TCON", Text(c.genre)))));
     if (c.line) {
       EXPECT_NE(r.text.find(c.line), std::string::npos) << c.genre << r.text;
     } else {
@@ -330,7 +333,7 @@ TEST(Mp3Note, Id3v2GenreAndTwoPartFrames) {
   Append(&body, Frame(3, "WPAY", Bytes{'p', 'a', 'y'}));
   Append(&body, Frame(3, "TPE1", Text("First")));
   Append(&body, Frame(3, "TPE1", Text("Second")));  // the later frame wins
-  auto r = host.DescribeBytes(WithAudio(Tag(3, body)));
+  auto r = DescribeBytes(*host, WithAudio(Tag(3, body)));
   EXPECT_TRUE(r.text.starts_with("Second, ")) << r.text;
   EXPECT_NE(r.text.find("Comments:\tno desc\r\nKey - Val\r\nPayment URL: pay\r\nL - http\r\n"),
             std::string::npos)
@@ -338,12 +341,12 @@ TEST(Mp3Note, Id3v2GenreAndTwoPartFrames) {
 }
 
 TEST(Mp3Note, HostileTagSizes) {
-  CAudioPluginHost host("mp3note");
+  auto host = LoadPluginWithOwnKey("mp3note");
   // A tag that claims 256 MB in a file of a few KB: the audio search starts behind the
   // claimed tag, finds nothing, and nothing huge is allocated.
   Bytes huge = {'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F};
   Append(&huge, WithAudio({}));
-  EXPECT_EQ(host.DescribeBytes(huge).rc, 0);
+  EXPECT_EQ(DescribeBytes(*host, huge).ok, 0);
   // A frame that claims more than the file holds ends the frame loop; the frames read
   // before it stay, and the audio after the tag is still described.
   Bytes body = Frame(3, "TPE1", Text("Kept"));
@@ -351,18 +354,18 @@ TEST(Mp3Note, HostileTagSizes) {
   Append(&big, Be32(0xFFFFFFF0u));
   Append(&big, Bytes{0, 0, 0, 'x'});
   Append(&body, big);
-  auto r = host.DescribeBytes(WithAudio(Tag(3, body)));
-  EXPECT_EQ(r.rc, 1);
+  auto r = DescribeBytes(*host, WithAudio(Tag(3, body)));
+  EXPECT_EQ(r.ok, 1);
   EXPECT_TRUE(r.text.starts_with("Kept, ")) << r.text;
   // A version-2.4 frame whose synchsafe size is the largest possible.
   Bytes body4 = {'T', 'P', 'E', '1', 0x7F, 0x7F, 0x7F, 0x7F, 0, 0, 0, 'y'};
-  EXPECT_EQ(host.DescribeBytes(WithAudio(Tag(4, body4))).rc, 1);
+  EXPECT_EQ(DescribeBytes(*host, WithAudio(Tag(4, body4))).ok, 1);
 }
 
 TEST(Mp3Note, DamagedSamplesNeverCrash) {
-  CAudioPluginHost host("mp3note");
-  qv::test::DamageEverySample(host, {"cbr128.mp3", "vbr.mp3", "id3v23.mp3", "id3v24_utf16.mp3",
-                                     "layer2.mp2"});
+  auto host = LoadPluginWithOwnKey("mp3note");
+  DamageEverySample(*host,
+                    {"cbr128.mp3", "vbr.mp3", "id3v23.mp3", "id3v24_utf16.mp3", "layer2.mp2"});
 }
 
 }  // namespace

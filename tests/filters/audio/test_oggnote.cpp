@@ -5,24 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "audio_plugin_host.h"
+#include "AudioSamples.h"
 #include "platform/CodePage.h"
 
 namespace {
 
-using qv::test::AudioFixture;
-using qv::test::CAudioPluginHost;
+using namespace qvtest;
 
 constexpr const char* kVendor = "Xiph.Org libVorbis I 20200704 (Reducing Environment)";
 
 std::string Utf8(const std::string& ansi) { return qv::AnsiToUtf8(ansi); }
 
 TEST(OggNote, CommentsInAnyLetterCase) {
-  CAudioPluginHost host("oggnote");
-  ASSERT_TRUE(host.Ready());
-  EXPECT_STREQ(host.Info()->masks, "*.ogg");
-  auto r = host.Describe(AudioFixture("comments.ogg"));
-  EXPECT_EQ(r.rc, 1);
+  auto host = LoadPluginWithOwnKey("oggnote");
+  ASSERT_TRUE(host);
+  EXPECT_STREQ(host->Info()->masks, "*.ogg");
+  auto r = Describe(*host, AudioFixture("comments.ogg"));
+  EXPECT_EQ(r.ok, 1);
   EXPECT_EQ(r.kind, 1u);
   // artist=A is replaced by the later Artist=Second; TITLEX=1 matches no row.
   EXPECT_EQ(Utf8(r.text),
@@ -38,35 +37,36 @@ TEST(OggNote, CommentsInAnyLetterCase) {
 }
 
 TEST(OggNote, SummaryWithoutTitleOrComments) {
-  CAudioPluginHost host("oggnote");
-  auto r = host.Describe(AudioFixture("plain.ogg"));
-  EXPECT_EQ(r.rc, 1);
+  auto host = LoadPluginWithOwnKey("oggnote");
+  auto r = Describe(*host, AudioFixture("plain.ogg"));
+  EXPECT_EQ(r.ok, 1);
   EXPECT_EQ(r.text.substr(0, r.text.find("\r\n") + 2), "00:01, 128kbps/44100Hz\r\n");
   EXPECT_EQ(r.text.find("Další"), std::string::npos);
 
-  r = host.Describe(AudioFixture("date_only.ogg"));
+  r = Describe(*host, AudioFixture("date_only.ogg"));
   EXPECT_EQ(r.text.substr(0, r.text.find("\r\n") + 2), " - [1999], 128kbps/44100Hz\r\n");
   EXPECT_NE(Utf8(r.text).find("Datum:\t\t1999\r\nStopa:\t\t4\r\n\r\n"), std::string::npos)
       << Utf8(r.text);
 
-  host.Configure({{1000, true}}, qv::ui::kIdOk, [](auto& c) { EXPECT_FALSE(c.Checked(1000)); });
-  r = host.Describe(AudioFixture("comments.ogg"));
+  ConfigureChecks(*host, {{1000, true}}, qv::ui::kIdOk,
+                  [](auto& c) { EXPECT_FALSE(c.Checked(1000)); });
+  r = Describe(*host, AudioFixture("comments.ogg"));
   EXPECT_EQ(r.text, "Second - T (00:01) - [2002], 128kbps/44100Hz\r\n");
 }
 
 TEST(OggNote, NotAnOggVorbisStream) {
-  CAudioPluginHost host("oggnote");
-  EXPECT_EQ(host.Describe(AudioFixture("pcm16.wav")).rc, 0);
-  EXPECT_EQ(host.Describe(host.Folder() + "/missing.ogg").rc, 0);
-  EXPECT_EQ(host.DescribeBytes({}).rc, 0);
-  std::vector<uint8_t> head = qv::test::ReadBytes(AudioFixture("plain.ogg"));
+  auto host = LoadPluginWithOwnKey("oggnote");
+  EXPECT_EQ(Describe(*host, AudioFixture("pcm16.wav")).ok, 0);
+  EXPECT_EQ(Describe(*host, ScratchDir() + "/missing.ogg").ok, 0);
+  EXPECT_EQ(DescribeBytes(*host, {}).ok, 0);
+  std::vector<uint8_t> head = ReadBytes(AudioFixture("plain.ogg"));
   head.resize(200);  // the identification header without the rest
-  EXPECT_EQ(host.DescribeBytes(head).rc, 0);
+  EXPECT_EQ(DescribeBytes(*host, head).ok, 0);
 }
 
 TEST(OggNote, DamagedSamplesNeverCrash) {
-  CAudioPluginHost host("oggnote");
-  qv::test::DamageEverySample(host, {"comments.ogg", "plain.ogg"});
+  auto host = LoadPluginWithOwnKey("oggnote");
+  DamageEverySample(*host, {"comments.ogg", "plain.ogg"});
 }
 
 }  // namespace

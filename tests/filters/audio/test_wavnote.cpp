@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "audio_plugin_host.h"
+#include "AudioSamples.h"
 
 namespace {
 
-using qv::test::AudioFixture;
-using qv::test::CAudioPluginHost;
+using namespace qvtest;
 using Bytes = std::vector<uint8_t>;
 
 void Put32(Bytes* b, uint32_t v) {
@@ -45,8 +44,8 @@ Bytes Wave(const Bytes& chunks, uint32_t riffSize = 0) {
 }
 
 TEST(WavNote, FilesWrittenBySox) {
-  CAudioPluginHost host("wavnote");
-  ASSERT_TRUE(host.Ready());
+  auto host = LoadPluginWithOwnKey("wavnote");
+  ASSERT_TRUE(host);
   struct Case {
     const char* file;
     const char* summary;
@@ -61,12 +60,12 @@ TEST(WavNote, FilesWrittenBySox) {
       {"gsm.wav", "(00:00) 8000Hz, Mono (GSM 6.10)"},
   };
   for (const Case& c : cases) {
-    auto r = host.Describe(AudioFixture(c.file));
-    EXPECT_EQ(r.rc, 1) << c.file;
+    auto r = Describe(*host, AudioFixture(c.file));
+    EXPECT_EQ(r.ok, 1) << c.file;
     EXPECT_EQ(r.kind, 1u);
     EXPECT_EQ(r.text.substr(0, r.text.find("\r\n")), c.summary) << c.file;
   }
-  auto r = host.Describe(AudioFixture("pcm16.wav"));
+  auto r = Describe(*host, AudioFixture("pcm16.wav"));
   EXPECT_EQ(r.text,
             "(00:01) 16bps/8000Hz, Mono (PCM)\r\n\r\nDetails:\r\n\r\n"
             "Information about WAV Audio:\r\nCompression:\tPCM\r\nBitrate:\t16 bps\r\n"
@@ -76,17 +75,17 @@ TEST(WavNote, FilesWrittenBySox) {
 }
 
 TEST(WavNote, LengthsAndCodingNames) {
-  CAudioPluginHost host("wavnote");
+  auto host = LoadPluginWithOwnKey("wavnote");
   Bytes chunks;
   Chunk(&chunks, "fmt ", 16, Fmt(1, 2, 44100, 16));
   Chunk(&chunks, "data", 10584000);  // one minute; the data itself need not be there
-  EXPECT_EQ(host.DescribeBytes(Wave(chunks)).text.substr(0, 35),
+  EXPECT_EQ(DescribeBytes(*host, Wave(chunks)).text.substr(0, 35),
             "(01:00) 16bps/44100Hz, Stereo (PCM)");
 
   chunks.clear();
   Chunk(&chunks, "fmt ", 16, Fmt(1, 1, 8000, 8));
   Chunk(&chunks, "data", 8000 * 3725);
-  EXPECT_TRUE(host.DescribeBytes(Wave(chunks)).text.starts_with("(01:02:05) 8bps/8000Hz, Mono"));
+  EXPECT_TRUE(DescribeBytes(*host, Wave(chunks)).text.starts_with("(01:02:05) 8bps/8000Hz, Mono"));
 
   // A tag the codec list does not know, with its extra bytes; a chunk before "fmt ".
   chunks.clear();
@@ -96,20 +95,20 @@ TEST(WavNote, LengthsAndCodingNames) {
   fmt.insert(fmt.end(), {7, 7});
   Chunk(&chunks, "fmt ", 20, fmt);
   Chunk(&chunks, "data", 44100);
-  EXPECT_EQ(host.DescribeBytes(Wave(chunks)).text.substr(0, 34),
+  EXPECT_EQ(DescribeBytes(*host, Wave(chunks)).text.substr(0, 34),
             "(00:01) 16bps/22050Hz, Mono (?)\r\n\r");
 }
 
 TEST(WavNote, NoDetails) {
-  CAudioPluginHost host("wavnote");
-  host.Configure({{1000, true}}, qv::ui::kIdOk);
-  auto r = host.Describe(AudioFixture("stereo.wav"));
-  EXPECT_EQ(r.rc, 1);
+  auto host = LoadPluginWithOwnKey("wavnote");
+  ConfigureChecks(*host, {{1000, true}}, qv::ui::kIdOk);
+  auto r = Describe(*host, AudioFixture("stereo.wav"));
+  EXPECT_EQ(r.ok, 1);
   EXPECT_EQ(r.text, "(00:00) 16bps/44100Hz, Stereo (PCM)");
 }
 
 TEST(WavNote, RejectedFiles) {
-  CAudioPluginHost host("wavnote");
+  auto host = LoadPluginWithOwnKey("wavnote");
   Bytes fmt14 = Fmt(1, 1, 8000, 16);
   fmt14.resize(14);
   Bytes old;
@@ -134,19 +133,20 @@ TEST(WavNote, RejectedFiles) {
 
   Bytes notWave = Wave(noData);
   notWave[8] = 'A';
-  const Bytes cases[] = {Wave(old), Wave(noData), Wave(hugeChunk), Wave(badExtra),
-                         Wave(noData, 0xFFFFFFFF), notWave, {}, {'R', 'I', 'F', 'F'}};
+  const Bytes cases[] = {
+      Wave(old), Wave(noData), Wave(hugeChunk),     Wave(badExtra), Wave(noData, 0xFFFFFFFF),
+      notWave,   {},           {'R', 'I', 'F', 'F'}};
   for (const Bytes& bytes : cases) {
-    auto r = host.DescribeBytes(bytes);
-    EXPECT_EQ(r.rc, 0) << bytes.size();
+    auto r = DescribeBytes(*host, bytes);
+    EXPECT_EQ(r.ok, 0) << bytes.size();
     EXPECT_EQ(r.text, "");
   }
-  EXPECT_EQ(host.Describe(host.Folder() + "/missing.wav").rc, 0);
+  EXPECT_EQ(Describe(*host, ScratchDir() + "/missing.wav").ok, 0);
 }
 
 TEST(WavNote, DamagedSamplesNeverCrash) {
-  CAudioPluginHost host("wavnote");
-  qv::test::DamageEverySample(host, {"pcm16.wav", "ms_adpcm.wav", "alaw.wav", "gsm.wav"});
+  auto host = LoadPluginWithOwnKey("wavnote");
+  DamageEverySample(*host, {"pcm16.wav", "ms_adpcm.wav", "alaw.wav", "gsm.wav"});
 }
 
 }  // namespace
