@@ -4,8 +4,9 @@
 //
 //   int32_t Init();
 //   int32_t Process(FilterRequest* request, FilterResult* result);
-//   FilterPlugInfo g_info = FilterInfo({...GUID...}, "*.ext", Init, ConfigureNotConfigurable,
-//   Process); int32_t Init() { return InitWithSettings(&g_info, kSettings); }
+//   FilterPlugInfo g_info = FilterInfo({...}, "*.ext", Init, ConfigureNotConfigurable,
+//                                      Process);
+//   int32_t Init() { return InitWithSettings(&g_info, kSettings); }
 //   ...
 //   QV_FILTER_EXPORT FilterPlugInfo* QVFilterPlug_Get() { return &g_info; }
 #pragma once
@@ -36,18 +37,18 @@ int32_t AboutFilter(QvWindow window);
 constexpr FilterPlugInfo FilterInfo(const FilterGuid& guid, const char* masks, FilterInitFn init,
                                     FilterConfigureFn configure, FilterProcessFn process,
                                     FilterDoneFn done = DoneWithoutState) {
-  return FilterPlugInfo{sizeof(FilterPlugInfo),
-                        kFilterVersion,
-                        guid,
-                        masks,
-                        init,
-                        configure,
-                        AboutFilter,
-                        done,
-                        process,
-                        FreeResultBlocks,
-                        {},
-                        {}};
+  FilterPlugInfo info{};
+  info.size = sizeof(FilterPlugInfo);
+  info.version = kFilterVersion;
+  info.guid = guid;
+  info.masks = masks;
+  info.Init = init;
+  info.Configure = configure;
+  info.About = AboutFilter;
+  info.Done = done;
+  info.Process = process;
+  info.FreeResult = FreeResultBlocks;
+  return info;
 }
 
 }  // namespace qv::filter

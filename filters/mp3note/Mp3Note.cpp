@@ -4,7 +4,6 @@
 #include "filters/common/FilterBoxes.h"
 #include "filters/common/FilterEntry.h"
 #include "filters/common/FilterFile.h"
-#include "filters/common/FilterText.h"
 #include "filters/common/TextBuilder.h"
 #include "filters/mp3note/Mp3Describe.h"
 

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "filters/common/FilterFile.h"
+
 namespace qv::mp3 {
 namespace {
+
+using qv::filter::LoadBe32;
 
 // kbit/s by bitrate index 0..14 (index 0, free format, is never accepted).
 constexpr uint16_t kBitrates[5][15] = {
@@ -31,10 +35,6 @@ uint32_t SideInfoSize(const MpegFrameInfo& info) {
   bool single = info.mode == kModeSingleChannel;
   if (info.version == MpegVersion::Mpeg1) return single ? 17 : 32;
   return single ? 9 : 17;
-}
-
-uint32_t LoadBe32(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
 // The Xing frame count, or nullopt-like false when the frame carries none.

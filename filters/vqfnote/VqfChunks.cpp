@@ -1,6 +1,8 @@
 #include "filters/vqfnote/VqfChunks.h"
 
 #include <cstring>
+
+#include "filters/common/FilterFile.h"
 #include <vector>
 
 namespace qv::vqf {
@@ -13,6 +15,8 @@ const std::array<VqfRow, kVqfRowCount> kVqfRows = {{
 }};
 
 namespace {
+
+using qv::filter::LoadBe32;
 
 constexpr size_t kHeaderSize = 8;
 
@@ -46,10 +50,6 @@ class CWindow {
   uint64_t m_start = 0;
   size_t m_length = 0;
 };
-
-uint32_t LoadBe32(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 }  // namespace
 

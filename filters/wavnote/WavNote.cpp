@@ -5,7 +5,6 @@
 #include "filters/common/FilterBoxes.h"
 #include "filters/common/FilterEntry.h"
 #include "filters/common/FilterFile.h"
-#include "filters/common/FilterText.h"
 #include "filters/wavnote/WavDescribe.h"
 
 namespace {
