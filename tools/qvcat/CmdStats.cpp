@@ -6,7 +6,6 @@
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/DocVolumeTable.h"
 #include "catalogue/Statistics.h"
-#include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "resources/viewer/ViewerStrings.h"
 #include "tools/qvcat/MimeTypeNames.h"
@@ -40,18 +39,19 @@ int RunStats(const GlobalOptions& global, const ParsedArgs& args) {
   }
   table.Sort(StatsColumn::Extension, true);
   CMimeTypeNames names;
-  std::string text = StatisticsExport(StatisticsRows(table, names));
-  if (global.utf8) text = qv::AnsiToUtf8(text);
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? kExitOk : kExitFailure;
+  return WriteOutput(global, args, StatisticsExport(StatisticsRows(table, names))) ? kExitOk
+                                                                                 : kExitFailure;
 }
 
 const Command kStats = {
     "stats",
-    "stats CATALOGUE [--volume N]...",
+    "stats CATALOGUE [--volume N]... [-o FILE]",
     "Counts files and bytes per extension over the volumes (all, or the slots given)\n"
     "and writes the list as the statistics export does: the column titles, then one\n"
-    "line per extension and the \".*\" total, cells each followed by TAB, LF line ends.\n",
-    {{"--volume", true, true}},
+    "line per extension and the \".*\" total, cells each followed by TAB, LF line ends.\n"
+    "With -o the file has the viewer's bytes (ANSI, or UTF-8 with --utf8); without it\n"
+    "the list goes to standard output in UTF-8.\n",
+    {{"--volume", true, true}, {"-o", true}},
     0,
     0,
     RunStats,

@@ -5,6 +5,7 @@
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/CTreeNode.h"
 #include "catalogue/DocVolumeTable.h"
+#include "catalogue/VolumeReader.h"
 #include "catalogue/WalkVolumes.h"
 #include "platform/CodePage.h"
 
@@ -16,39 +17,37 @@ bool FindItem(CQuorvaneDoc& doc, const std::string& utf8Path, FoundItem* out) {
   while (path.size() > 1 && path.back() == '\\') path.pop_back();
   CDocVolumeTable volumes(doc);
   CNodeTree store;
-  bool found = false;
-  std::string volumePrefix;
-  WalkVolumes(volumes.Table(), store, 0, volumes.Count() ? volumes.Count() - 1 : 0,
-              [&](WalkStep& s) {
-                if (s.IsVolumeCall()) {
-                  out->volume = *s.volume;
-                  volumePrefix = s.volume->m_name + "\\";
-                  // Skip volumes whose name does not start the path.
-                  if (path == s.volume->m_name) {
-                    out->kind = FoundItem::kVolume;
-                    found = true;
-                    return false;
-                  }
-                  if (path.rfind(volumePrefix, 0) != 0) s.control = kWalkSkipVolume;
-                  return true;
-                }
-                if (s.file && s.path && *s.path + s.file->m_name == path) {
-                  out->kind = FoundItem::kFile;
-                  out->file = *s.file;
-                  out->file.m_folder = nullptr;
-                  found = true;
-                  return false;
-                }
-                if (!s.file && s.folder && s.path && *s.path == path + "\\") {
-                  out->kind = FoundItem::kFolder;
-                  out->commentSlot = s.folder->m_commentSlot;
-                  found = true;
-                  return false;
-                }
-                return true;
-              },
-              0);
-  return found;
+  for (uint32_t slot = 0; slot < volumes.Count(); ++slot) {
+    CVolumeRecord record;
+    if (!ReadVolume(volumes.Table(), slot, record)) return false;
+    out->volume = record;
+    if (path == record.m_name) {
+      out->kind = FoundItem::kVolume;
+      return true;
+    }
+    // Only a volume whose name starts the path is walked; the walk stops at the item.
+    if (path.rfind(record.m_name + "\\", 0) != 0) continue;
+    bool found = false;
+    WalkVolumes(
+        volumes.Table(), store, slot, slot,
+        [&](WalkStep& s) {
+          if (s.IsVolumeCall()) return true;
+          if (s.file && s.path && *s.path + s.file->m_name == path) {
+            out->kind = FoundItem::kFile;
+            out->file = *s.file;
+            out->file.m_folder = nullptr;
+            found = true;
+          } else if (!s.file && s.folder && s.path && *s.path == path + "\\") {
+            out->kind = FoundItem::kFolder;
+            out->commentSlot = s.folder->m_commentSlot;
+            found = true;
+          }
+          return !found;
+        },
+        0);
+    if (found) return true;
+  }
+  return false;
 }
 
 }  // namespace qvcat

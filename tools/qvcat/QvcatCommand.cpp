@@ -9,6 +9,8 @@
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "platform/CodePage.h"
+#include "platform/Messages.h"
+#include "resources/viewer/ViewerStrings.h"
 
 namespace qvcat {
 namespace {
@@ -187,6 +189,24 @@ void PrintRow(const std::vector<std::string>& ansiCells, FILE* out) {
 
 void PrintError(const std::string& utf8Text) {
   std::fprintf(stderr, "qvcat: %s\n", utf8Text.c_str());
+}
+
+// "Chyba při vytváření cílového souboru!"
+constexpr uint32_t kMsgTargetCreateError = 288;
+
+bool WriteOutput(const GlobalOptions& global, const ParsedArgs& args, const std::string& ansi) {
+  if (!args.Has("-o")) {
+    const std::string utf8 = qv::AnsiToUtf8(ansi);
+    return std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size();
+  }
+  const std::string bytes = global.utf8 ? qv::AnsiToUtf8(ansi) : ansi;
+  FILE* out = std::fopen(args.Value("-o").c_str(), "wb");
+  bool ok = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (out != nullptr && std::fclose(out) != 0) ok = false;
+  if (!ok)
+    qv::ShowMessageText(kMsgTargetCreateError, qv::Str(kMsgTargetCreateError),
+                        qv::MsgButtons::Ok, qv::MsgIcon::Error);
+  return ok;
 }
 
 }  // namespace qvcat

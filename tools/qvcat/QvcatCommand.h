@@ -83,4 +83,9 @@ void PrintRow(const std::vector<std::string>& ansiCells, FILE* out = stdout);
 // An error of qvcat itself (UTF-8) on stderr: "qvcat: <text>".
 void PrintError(const std::string& utf8Text);
 
+// An exported list (ANSI text): to the file of option -o with the viewer's bytes (UTF-8
+// with --utf8), else to standard output in UTF-8. A file that cannot be written shows
+// the export's "cannot create" message; false then.
+bool WriteOutput(const GlobalOptions& global, const ParsedArgs& args, const std::string& ansi);
+
 }  // namespace qvcat
