@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTreeView>
 
 #include "ViewerTestEnv.h"
 #include "catalogue/CQuorvaneDoc.h"
@@ -18,6 +19,7 @@
 #include "viewer/app/Profile.h"
 #include "viewer/browse/CLeftView.h"
 #include "viewer/browse/CQuorvaneView.h"
+#include "viewer/browse/CSortHeader.h"
 #include "viewer/dialogs/CPasswordDlg.h"
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/CMainFrame.h"
@@ -35,7 +37,8 @@ qv::FileSpec File(const std::string& name, uint64_t size) {
   return f;
 }
 
-qv::FolderSpec Folder(const std::string& name, uint16_t slot = 0, uint8_t rating = 0, uint16_t attrs = 0x10) {
+qv::FolderSpec Folder(const std::string& name, uint16_t slot = 0, uint8_t rating = 0,
+                      uint16_t attrs = 0x10) {
   qv::FolderSpec f;
   f.name = name;
   f.commentSlot = slot;
@@ -101,6 +104,16 @@ std::vector<std::string> Names(qv::CQuorvaneView* list) {
   return out;
 }
 
+// The pixels of `section` that differ between two grabs of the same header, as their
+// bounding box in header coordinates (empty when nothing changed).
+QRect ChangedPixels(const QImage& a, const QImage& b, const QRect& section) {
+  QRect box;
+  for (int y = section.top(); y <= section.bottom(); ++y)
+    for (int x = section.left(); x <= section.right(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
 class ViewerGui : public ::testing::Test {
  protected:
   void SetUp() override { qvtest::ResetRegistry(); }
@@ -115,8 +128,10 @@ TEST_F(ViewerGui, BrowsesRootVolumesFoldersAndArchives) {
   ASSERT_NE(frame, nullptr);
   qv::CLeftView* tree = frame->VolumeTree();
   qv::CQuorvaneView* list = frame->GetListView();
-  QAbstractItemModelTester listTester(list->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
-  QAbstractItemModelTester treeTester(tree->TreeModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester listTester(list->Model(),
+                                      QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester treeTester(tree->TreeModel(),
+                                      QAbstractItemModelTester::FailureReportingMode::Warning);
 
   // The root lists the volumes and the count against the maximum.
   EXPECT_EQ(list->Model()->Mode(), qv::ListMode::Volumes);
@@ -126,14 +141,47 @@ TEST_F(ViewerGui, BrowsesRootVolumesFoldersAndArchives) {
   // A volume: "..", folders and archives, then files by name.
   const QModelIndex root = tree->TreeModel()->index(0, 0);
   tree->setCurrentIndex(FindChild(tree, root, "Data"));
-  EXPECT_EQ(Names(list), (std::vector<std::string>{"..", "Docs", "pack.zip", "Trash", "a.txt", "b.txt", "c.doc", "Read.Me"}));
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"..", "Docs", "pack.zip", "Trash", "a.txt",
+                                                   "b.txt", "c.doc", "Read.Me"}));
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("c.qvd - [Data\\]"));
-  EXPECT_TRUE(frame->StatusPane(1).endsWith(QString::fromUtf8("v 5 souborech"))) << frame->StatusPane(1).toStdString();
+  EXPECT_TRUE(frame->StatusPane(1).endsWith(QString::fromUtf8("v 5 souborech")))
+      << frame->StatusPane(1).toStdString();
 
   // Descending by size: the groups stay, the files reverse.
   frame->OnCommand(qv::cmd::kSortSize);
   frame->OnCommand(qv::cmd::kSortDescending);
-  EXPECT_EQ(Names(list), (std::vector<std::string>{"..", "Trash", "pack.zip", "Docs", "b.txt", "a.txt", "c.doc", "Read.Me"}));
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"..", "Trash", "pack.zip", "Docs", "b.txt",
+                                                   "a.txt", "c.doc", "Read.Me"}));
+
+  // Clicking "Jméno" moves the arrow there, at the right end of the section; a second
+  // click turns it around. Only the arrow's pixels change, and the title keeps clear.
+  auto* header = qobject_cast<qv::CSortHeader*>(list->DetailsView()->header());
+  ASSERT_NE(header, nullptr);
+  const QRect name(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height());
+  ASSERT_GT(name.width(), 60);
+  const QImage bySize = header->grab().toImage();
+  emit header->sectionClicked(0);
+  EXPECT_EQ(list->SortKey(), 0);
+  EXPECT_FALSE(list->Ascending());
+  const QImage byName = header->grab().toImage();
+  emit header->sectionClicked(0);
+  EXPECT_TRUE(list->Ascending());
+  const QImage byNameUp = header->grab().toImage();
+  const QRect arrow = header->ArrowRect(0);
+  EXPECT_EQ(arrow.size(), QSize(8, 8));
+  EXPECT_TRUE(header->ArrowRect(2).isNull());
+  for (const QRect changed :
+       {ChangedPixels(bySize, byName, name), ChangedPixels(byName, byNameUp, name)}) {
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_TRUE(arrow.contains(changed))
+        << changed.x() << "," << changed.y() << " " << changed.width() << "x" << changed.height();
+    EXPECT_GE(changed.left(), name.left() + 2 * name.width() / 3);
+  }
+  EXPECT_LT(name.right() - arrow.right(), 8);
+  EXPECT_LE(header->fontMetrics().horizontalAdvance(QString::fromUtf8("Jméno")) + 8,
+            arrow.left() - name.left());
+  frame->OnCommand(qv::cmd::kSortSize);
+  frame->OnCommand(qv::cmd::kSortDescending);
 
   // Two files and a folder selected: message 111 counts them.
   list->SelectRows({3, 4, 5}, 5);
@@ -145,7 +193,8 @@ TEST_F(ViewerGui, BrowsesRootVolumesFoldersAndArchives) {
   EXPECT_EQ(Names(list), (std::vector<std::string>{"..", "inner.txt"}));
   tree->setFocus();
   tree->UpdateSelectionInfo();
-  EXPECT_TRUE(FindChild(tree, FindChild(tree, root, "Data"), QString::fromUtf8("» pack.zip")).isValid());
+  EXPECT_TRUE(
+      FindChild(tree, FindChild(tree, root, "Data"), QString::fromUtf8("» pack.zip")).isValid());
 
   // ".." goes up and selects the folder that was left.
   list->SelectOnly(0);
@@ -171,7 +220,8 @@ TEST_F(ViewerGui, MarksByMaskAndInverts) {
   qv::CViewerApp app;
   ASSERT_TRUE(app.InitInstance({QString::fromStdString(path)}, false));
   qv::CChildFrame* frame = app.MainFrame()->ActiveChild();
-  frame->VolumeTree()->setCurrentIndex(FindChild(frame->VolumeTree(), frame->VolumeTree()->TreeModel()->index(0, 0), "Data"));
+  frame->VolumeTree()->setCurrentIndex(
+      FindChild(frame->VolumeTree(), frame->VolumeTree()->TreeModel()->index(0, 0), "Data"));
   qv::CQuorvaneView* list = frame->GetListView();
   list->ApplyMask(true, "*.txt/*.doc", 0);
   std::vector<std::string> marked;

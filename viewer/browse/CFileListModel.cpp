@@ -8,6 +8,7 @@
 #include "catalogue/Description.h"
 #include "platform/StringTable.h"
 #include "viewer/app/QtText.h"
+#include "viewer/browse/CSortHeader.h"
 #include "viewer/browse/DibImage.h"
 #include "viewer/browse/EntryComments.h"
 #include "viewer/browse/IconLists.h"
@@ -22,8 +23,8 @@ struct ColumnDef {
   uint32_t title;
   bool right;
 };
-const ColumnDef kVolumeCols[] = {{134, false}, {139, true}, {1400, true}, {135, true},
-                                 {137, false}, {303, false}};
+const ColumnDef kVolumeCols[] = {{134, false}, {139, true},  {1400, true},
+                                 {135, true},  {137, false}, {303, false}};
 const ColumnDef kFileCols[] = {{134, false}, {387, false}, {135, true}, {136, false},
                                {137, false}, {138, false}, {303, false}};
 
@@ -53,7 +54,8 @@ void CFileListModel::Clear() {
   endResetModel();
 }
 
-void CFileListModel::SetFolderRows(FileRows rows, CCatalogueFile* file, const CVolumeRecord* volume) {
+void CFileListModel::SetFolderRows(FileRows rows, CCatalogueFile* file,
+                                   const CVolumeRecord* volume) {
   beginResetModel();
   m_mode = ListMode::Folder;
   m_volumes.clear();
@@ -87,8 +89,9 @@ void CFileListModel::SetVolumeRows(VolumeRows rows, CCatalogueFile* file) {
 
 int CFileListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return m_mode == ListMode::Volumes ? int(m_volumes.size())
-         : m_mode == ListMode::Folder ? int(m_files.size()) : 0;
+  return m_mode == ListMode::Volumes  ? int(m_volumes.size())
+         : m_mode == ListMode::Folder ? int(m_files.size())
+                                      : 0;
 }
 
 int CFileListModel::columnCount(const QModelIndex& parent) const {
@@ -97,11 +100,15 @@ int CFileListModel::columnCount(const QModelIndex& parent) const {
 }
 
 CFileItem* CFileListModel::FileAt(int row) const {
-  return m_mode == ListMode::Folder && row >= 0 && size_t(row) < m_files.size() ? m_files[size_t(row)] : nullptr;
+  return m_mode == ListMode::Folder && row >= 0 && size_t(row) < m_files.size()
+             ? m_files[size_t(row)]
+             : nullptr;
 }
 
 CVolumeRecord* CFileListModel::VolumeAt(int row) const {
-  return m_mode == ListMode::Volumes && row >= 0 && size_t(row) < m_volumes.size() ? m_volumes[size_t(row)] : nullptr;
+  return m_mode == ListMode::Volumes && row >= 0 && size_t(row) < m_volumes.size()
+             ? m_volumes[size_t(row)]
+             : nullptr;
 }
 
 std::string CFileListModel::StoredName(int row) const {
@@ -119,7 +126,8 @@ std::string CFileListModel::Comment(int row) const {
 
 std::string CFileListModel::TypeName(const CFileItem& item) const {
   if (!m_settings.text.showSystemIcons) return {};
-  if (item.IsFolderRow() && item.m_folder->IsArchive()) return SystemTypeInfo(item.m_name, false).name;
+  if (item.IsFolderRow() && item.m_folder->IsArchive())
+    return SystemTypeInfo(item.m_name, false).name;
   return SystemTypeInfo(item.m_name, IsFolderLike(item)).name;
 }
 
@@ -137,7 +145,8 @@ QVariant CFileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || row >= rowCount()) return {};  // outside the array: ignored
   if (role == Qt::TextAlignmentRole) {
     const bool right = m_mode == ListMode::Volumes ? kVolumeCols[col].right : kFileCols[col].right;
-    return QVariant::fromValue(Qt::Alignment(right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return QVariant::fromValue(Qt::Alignment(right ? Qt::AlignRight : Qt::AlignLeft) |
+                               Qt::AlignVCenter);
   }
   if (CVolumeRecord* v = VolumeAt(row)) {
     if (role == Qt::DisplayRole) {
@@ -153,17 +162,19 @@ QVariant CFileListModel::data(const QModelIndex& index, int role) const {
   if (!f) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return FromAnsi(FileRowText(*f, col, m_settings.text,
-                                  [this](const CFileItem& i) { return TypeName(i); },
-                                  [this](const CFileItem& i) {
-                                    return m_file ? EntryComment(*m_file, m_volume, i) : std::string();
-                                  }));
+      return FromAnsi(FileRowText(
+          *f, col, m_settings.text, [this](const CFileItem& i) { return TypeName(i); },
+          [this](const CFileItem& i) {
+            return m_file ? EntryComment(*m_file, m_volume, i) : std::string();
+          }));
     case Qt::DecorationRole:
       if (col != 0) return {};
       if (m_settings.thumbnailStyle && m_thumbCell.isValid()) return Thumbnail(*f);
       return RowIcon(*f);
-    case Qt::ToolTipRole: return FromAnsi(Tooltip(row));
-    default: return {};
+    case Qt::ToolTipRole:
+      return FromAnsi(Tooltip(row));
+    default:
+      return {};
   }
 }
 
@@ -171,8 +182,10 @@ QVariant CFileListModel::headerData(int section, Qt::Orientation o, int role) co
   if (o != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
   const ColumnDef& def = m_mode == ListMode::Volumes ? kVolumeCols[section] : kFileCols[section];
   if (role == Qt::DisplayRole) return QStr(def.title);
-  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(def.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-  if (role == Qt::DecorationRole && section == m_sortColumn) return SortArrow(m_ascending);
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(Qt::Alignment(def.right ? Qt::AlignRight : Qt::AlignLeft) |
+                               Qt::AlignVCenter);
+  if (role == kSortArrowRole && section == m_sortColumn) return SortArrow(m_ascending);
   return {};
 }
 
@@ -255,7 +268,8 @@ QPixmap CFileListModel::Thumbnail(CFileItem& item) const {
     p.drawImage(at, image);
   } else {
     const int icon = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
-    RowIcon(item).paint(&p, QRect((cell.width() - icon) / 2, (cell.height() - icon) / 2, icon, icon));
+    RowIcon(item).paint(&p,
+                        QRect((cell.width() - icon) / 2, (cell.height() - icon) / 2, icon, icon));
   }
   p.end();
   item.m_imageIndex = int(m_thumbs.size());
@@ -280,7 +294,8 @@ std::string CFileListModel::Tooltip(int row) const {
   } else if (CFileItem* f = FileAt(row)) {
     if (IsParentRow(*f)) return {};
     auto col = [&](int c) {
-      return FileRowText(*f, c, m_settings.text, [this](const CFileItem& i) { return TypeName(i); }, {});
+      return FileRowText(*f, c, m_settings.text, [this](const CFileItem& i) { return TypeName(i); },
+                         {});
     };
     tip = Format("%s\n\n%s: %s\n%s: %s\n%s: %s\n%s: %s\n%s: %s", col(kColName).c_str(),
                  Str(136).c_str(), col(kColType).c_str(), Str(135).c_str(), col(kColSize).c_str(),

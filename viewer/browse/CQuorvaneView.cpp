@@ -14,6 +14,7 @@
 #include "viewer/app/ProfileLists.h"
 #include "viewer/app/QtText.h"
 #include "viewer/app/ViewerSettings.h"
+#include "viewer/browse/CSortHeader.h"
 #include "viewer/browse/ListSort.h"
 #include "viewer/frame/Commands.h"
 #include "viewer/search/CSelectFilter.h"
@@ -37,7 +38,9 @@ const int kVolumeWidths[] = {20, 10, 11, 11, 17, 30};
 const int kFileWidths[] = {20, 4, 11, 15, 17, 6, 30};
 const char* const kWidthPrefix[] = {"hv", "hf", "hc"};
 
-int ModeIndex(ListMode m) { return m == ListMode::Volumes ? 0 : m == ListMode::Folder ? 1 : m == ListMode::Category ? 2 : -1; }
+int ModeIndex(ListMode m) {
+  return m == ListMode::Volumes ? 0 : m == ListMode::Folder ? 1 : m == ListMode::Category ? 2 : -1;
+}
 
 }  // namespace
 
@@ -61,7 +64,9 @@ CQuorvaneView::CQuorvaneView(CChildFrame* frame) : m_frame(frame) {
   m_details = new CTypeAheadView<QTreeView>(this);
   m_icons->setObjectName(QStringLiteral("IconView"));
   m_details->setObjectName(QStringLiteral("DetailsView"));
-  for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(m_icons), static_cast<QAbstractItemView*>(m_details)}) {
+  m_details->setHeader(new CSortHeader(m_details));
+  for (QAbstractItemView* v :
+       {static_cast<QAbstractItemView*>(m_icons), static_cast<QAbstractItemView*>(m_details)}) {
     v->setModel(m_model);
     v->setSelectionModel(m_selection);
     v->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -144,10 +149,13 @@ void CQuorvaneView::ApplyColumns() {
     // The widths are counted in average characters of a font whose digits are as wide
     // as its average character; many fonts here have wider digits, and sizes and times
     // are digits: the wider of the two keeps those cells uncut.
-    const int c = std::max({1, fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0'))});
+    const int c = std::max(
+        {1, fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0'))});
     std::vector<int> widths;
-    if (m == 0) for (int w : kVolumeWidths) widths.push_back(w * c);
-    else for (int w : kFileWidths) widths.push_back(w * c);
+    if (m == 0)
+      for (int w : kVolumeWidths) widths.push_back(w * c);
+    else
+      for (int w : kFileWidths) widths.push_back(w * c);
     for (size_t i = 0; i < stored.size() && i < widths.size(); ++i) widths[i] = stored[i];
     m_widths[size_t(m)] = widths;
   }
@@ -157,11 +165,13 @@ void CQuorvaneView::ApplyColumns() {
   m_model->SetSortIndicator(SortKey(), m_ascending);
 }
 
-void CQuorvaneView::SetFolderRows(FileRows rows, CCatalogueFile* file, const CVolumeRecord* volume) {
+void CQuorvaneView::SetFolderRows(FileRows rows, CCatalogueFile* file,
+                                  const CVolumeRecord* volume) {
   if (m_columnsMode == ListMode::Folder) SaveColumnWidthsOfMode();
   SetMode(ListMode::Folder);
   m_model->SetFolderRows(std::move(rows), file, volume);
-  if (m_style == kStyleLargeIcons && m_model->Settings().showThumbnails) m_model->MeasureThumbnails();
+  if (m_style == kStyleLargeIcons && m_model->Settings().showThumbnails)
+    m_model->MeasureThumbnails();
   ApplyThumbnailCell();
   ApplyColumns();
   AdjustNameColumn();
@@ -180,12 +190,14 @@ void CQuorvaneView::Clear() { m_model->Clear(); }
 
 void CQuorvaneView::ApplyThumbnailCell() {
   ListViewSettings& vs = m_model->Settings();
-  vs.thumbnailStyle = m_style == kStyleLargeIcons && vs.showThumbnails && m_model->ThumbnailCell().isValid();
+  vs.thumbnailStyle =
+      m_style == kStyleLargeIcons && vs.showThumbnails && m_model->ThumbnailCell().isValid();
   const int large = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
   const QSize icon = vs.thumbnailStyle ? m_model->ThumbnailCell() : QSize(large, large);
   if (m_style == kStyleLargeIcons) {
     m_icons->setIconSize(icon);
-    m_icons->setGridSize(QSize(std::max(icon.width() + 16, 96), icon.height() + 2 * fontMetrics().height() + 8));
+    m_icons->setGridSize(
+        QSize(std::max(icon.width() + 16, 96), icon.height() + 2 * fontMetrics().height() + 8));
   }
 }
 
@@ -200,7 +212,8 @@ void CQuorvaneView::SetStyle(int style) {
       m_icons->setWrapping(true);
       m_icons->setWordWrap(true);
       m_icons->setMovement(QListView::Static);
-      if (m_model->Settings().showThumbnails && m_model->Mode() == ListMode::Folder) m_model->MeasureThumbnails();
+      if (m_model->Settings().showThumbnails && m_model->Mode() == ListMode::Folder)
+        m_model->MeasureThumbnails();
       ApplyThumbnailCell();
       break;
     case kStyleSmallIcons:
@@ -243,8 +256,10 @@ void CQuorvaneView::OnHeaderClicked(int column) {
   const ListMode mode = m_model->Mode();
   if (mode == ListMode::Folder && column == kColAttr) return;  // "Atributy" does not sort
   int& key = mode == ListMode::Volumes ? m_volumeKey : m_folderKey;
-  if (key == column) m_ascending = !m_ascending;
-  else key = column;
+  if (key == column)
+    m_ascending = !m_ascending;
+  else
+    key = column;
   Resort();
 }
 
@@ -276,7 +291,10 @@ void CQuorvaneView::SetSelectionFlags(const std::vector<bool>& flags) {
   QItemSelection selection;
   const int last = m_model->columnCount() - 1;
   for (size_t i = 0; i < flags.size();) {
-    if (!flags[i]) { ++i; continue; }
+    if (!flags[i]) {
+      ++i;
+      continue;
+    }
     size_t j = i;
     while (j + 1 < flags.size() && flags[j + 1]) ++j;
     selection.select(m_model->index(int(i), 0), m_model->index(int(j), std::max(0, last)));
@@ -311,9 +329,13 @@ void CQuorvaneView::AdjustNameColumn() {
   int widest = 0;
   const QFontMetrics fm = fontMetrics();
   for (size_t i = 0; i < take; ++i)
-    widest = std::max(widest, fm.horizontalAdvance(m_model->data(m_model->index(lengths[i].second, 0), Qt::DisplayRole).toString()));
+    widest = std::max(
+        widest,
+        fm.horizontalAdvance(
+            m_model->data(m_model->index(lengths[i].second, 0), Qt::DisplayRole).toString()));
   const int width = widest + 30 + QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
-  if (m_style == kStyleDetails && Settings().autoAdjustNameColumn) m_details->header()->resizeSection(0, width);
+  if (m_style == kStyleDetails && Settings().autoAdjustNameColumn)
+    m_details->header()->resizeSection(0, width);
   if (m_style == kStyleList) m_icons->setGridSize(QSize(width, fm.height() + 4));
 }
 
@@ -339,8 +361,10 @@ MarkRows RowsOf(const CFileListModel* model) {
 void CQuorvaneView::ApplyMask(bool mark, const std::string& mask, int kind) {
   m_reporting = false;
   std::vector<bool> flags = SelectionFlags();
-  if (mark) qv::MarkByMask(RowsOf(m_model), mask, kind, &flags);
-  else qv::UnmarkByMask(RowsOf(m_model), mask, kind, &flags);
+  if (mark)
+    qv::MarkByMask(RowsOf(m_model), mask, kind, &flags);
+  else
+    qv::UnmarkByMask(RowsOf(m_model), mask, kind, &flags);
   SetSelectionFlags(flags);
   m_reporting = true;
   emit SelectionChangedByUser(-1);
@@ -380,14 +404,19 @@ void CQuorvaneView::TypeAhead(const QString& text) {
 
 int CQuorvaneView::ContextMenuId(ListMode mode) {
   switch (mode) {
-    case ListMode::Folder: return 141;
-    case ListMode::Category: return 211;
-    case ListMode::Volumes: return 142;
-    default: return 0;
+    case ListMode::Folder:
+      return 141;
+    case ListMode::Category:
+      return 211;
+    case ListMode::Volumes:
+      return 142;
+    default:
+      return 0;
   }
 }
 
-void CQuorvaneView::OnContextMenu(QAbstractItemView* view, const QPoint& pos, bool keyboard, bool ctrl) {
+void CQuorvaneView::OnContextMenu(QAbstractItemView* view, const QPoint& pos, bool keyboard,
+                                  bool ctrl) {
   const ListMode mode = m_model->Mode();
   const QModelIndex hit = keyboard ? QModelIndex() : view->indexAt(pos);
   // Ctrl + right click on a row of folder contents: that row alone, and the desktop's
@@ -404,7 +433,8 @@ void CQuorvaneView::OnContextMenu(QAbstractItemView* view, const QPoint& pos, bo
     // From the keyboard the menu opens below the focused row, or at the top-left.
     const int focused = FocusedIndex();
     const QRect rect = focused >= 0 ? view->visualRect(m_model->index(focused, 0)) : QRect();
-    at = rect.isValid() && view->viewport()->rect().intersects(rect) ? rect.bottomLeft() : QPoint(0, 0);
+    at = rect.isValid() && view->viewport()->rect().intersects(rect) ? rect.bottomLeft()
+                                                                     : QPoint(0, 0);
   }
   emit ContextMenuRequested(id, view->viewport()->mapToGlobal(at));
 }
@@ -422,14 +452,17 @@ bool CQuorvaneView::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (event->type() == QEvent::FocusIn && (watched == m_icons || watched == m_details)) emit GotFocus();
+  if (event->type() == QEvent::FocusIn && (watched == m_icons || watched == m_details))
+    emit GotFocus();
   if (event->type() == QEvent::KeyPress && (watched == m_icons || watched == m_details)) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        key->modifiers() == Qt::NoModifier) {
       if (SelectedRows().size() <= 1 && FocusedIndex() >= 0) emit Activated(FocusedIndex());
       return true;
     }
-    if (key->key() == Qt::Key_Backspace && m_model->Mode() == ListMode::Folder && m_model->rowCount() > 0) {
+    if (key->key() == Qt::Key_Backspace && m_model->Mode() == ListMode::Folder &&
+        m_model->rowCount() > 0) {
       SelectOnly(0);
       emit Activated(0);
       return true;
