@@ -271,3 +271,13 @@ std::string CategoryPath(const CTreeNode* node) {
   }
   return path;
 }
+
+CTreeNode* FindCategoryByPath(const CCategories& categories, std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  const CTreeNode* root = categories.Tree().Root();
+  for (CTreeNode* n = root->FirstChild(); n != nullptr; n = n->NextInTree(root)) {
+    auto* folder = dynamic_cast<CCategoryFolder*>(n);
+    if (folder != nullptr && CategoryPath(folder) + folder->m_name + "/" == path) return folder;
+  }
+  return nullptr;
+}

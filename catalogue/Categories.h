@@ -119,3 +119,6 @@ class CCategories {
 // The names of the category folders from the top level down to the node's parent,
 // each followed by "/" ("A/B/" for an item in B inside A).
 std::string CategoryPath(const CTreeNode* node);
+// The category folder whose own path is `path` ("A/B/", the final "/" optional), the
+// first in walk order when names repeat; nullptr when there is none.
+CTreeNode* FindCategoryByPath(const CCategories& categories, std::string path);

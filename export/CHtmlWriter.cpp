@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "catalogue/CFolderNode.h"
+#include "catalogue/DisplayName.h"
 #include "export/ExportFormat.h"
 #include "export/HtmlIcons.h"
 #include "platform/CodePage.h"
@@ -20,7 +21,7 @@ namespace qv {
 namespace {
 
 const std::string& Section() {
-  static const std::string key = std::string(kViewerRoot) + "\\" + kHtmlExporterSection;
+  static const std::string key = ViewerSectionKey(kHtmlExporterSection);
   return key;
 }
 

@@ -4,6 +4,7 @@
 
 #include "catalogue/CFileItem.h"
 #include "catalogue/CFolderNode.h"
+#include "catalogue/DisplayName.h"
 #include "export/ExportFormat.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
@@ -15,7 +16,7 @@ namespace qv {
 namespace {
 
 const std::string& Section() {
-  static const std::string key = std::string(kViewerRoot) + "\\" + kXmlExporterSection;
+  static const std::string key = ViewerSectionKey(kXmlExporterSection);
   return key;
 }
 

@@ -1,13 +1,11 @@
 #include "export/ExportFormat.h"
 
-#include <array>
-
 #include "catalogue/CFileItem.h"
 #include "catalogue/CFolderNode.h"
 #include "catalogue/CVolumeRecord.h"
+#include "catalogue/DisplayName.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
-#include "platform/Registry.h"
 #include "platform/StringTable.h"
 #include "resources/viewer/ViewerStrings.h"
 
@@ -17,24 +15,6 @@ namespace {
 // The program's version number: major in the low byte, minor in the next.
 constexpr uint32_t kProgramVersion = 0x1E03;
 constexpr uint32_t kMsgUnknownSize = 449;
-
-const std::array<uint8_t, 256>& UpperTable() {
-  static const std::array<uint8_t, 256> table = [] {
-    std::array<uint8_t, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = uint8_t(i);
-    const uint8_t* lower = CodePageLowerTable();
-    for (int i = 0; i < 256; ++i)
-      if (lower[i] != i) t[lower[i]] = uint8_t(i);
-    return t;
-  }();
-  return table;
-}
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(UpperTable()[uint8_t(c)]);
-  return out;
-}
 
 std::string ReplaceCrLf(std::string_view text) {
   std::string out;
@@ -52,14 +32,9 @@ std::string ReplaceCrLf(std::string_view text) {
 
 }  // namespace
 
-uint32_t ReadViewerDword(const char* section, const char* name, uint32_t fallback) {
-  const std::string key = std::string(kViewerRoot) + "\\" + section;
-  return Registry::Instance().GetDword(Hive::CurrentUser, key, name).value_or(fallback);
-}
-
 ExportOptions LoadExportOptions() {
   ExportOptions options;
-  options.show = ReadViewerDword("Settings", "Show", 0);
+  options.show = ShowSetting();
   options.onlyBytes = ReadViewerDword("Settings", "Only Bytes", 0) != 0;
   return options;
 }
@@ -98,24 +73,6 @@ std::string EscapeHtml(std::string_view text) {
       out += EscapeMarkup(std::string_view(&c, 1));
   }
   return out;
-}
-
-std::string DisplayName(std::string_view name, bool folder, uint32_t show) {
-  switch (show) {
-    case 1:
-      return FoldCodePageString(name);
-    case 2:
-      return Upper(name);
-    case 3: {
-      std::string s = FoldCodePageString(name);
-      if (!s.empty()) s[0] = char(UpperTable()[uint8_t(s[0])]);
-      return s;
-    }
-    case 4:
-      return folder ? Upper(name) : FoldCodePageString(name);
-    default:
-      return std::string(name);
-  }
 }
 
 std::string SizeText(uint64_t size, bool bytesOnly) {

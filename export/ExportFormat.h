@@ -1,5 +1,5 @@
 // Texts that every export format shares: message numbers, the viewer settings that
-// change what is written, markup escaping, display names, sizes, attributes, comment
+// change what is written, markup escaping, sizes, attributes, comment
 // cleaning and the program's version text.
 #pragma once
 
@@ -41,8 +41,6 @@ enum : uint32_t {
   kMsgProgramTitle = 57344,
 };
 
-inline constexpr char kViewerRoot[] = "Software\\Halvernix\\Quorvane 3 Viewer";
-
 // The viewer settings (section "Settings") that the text formats follow.
 struct ExportOptions {
   uint32_t show = 0;       // "Show": letter case of names
@@ -50,17 +48,11 @@ struct ExportOptions {
 };
 ExportOptions LoadExportOptions();
 
-// A DWORD of a section under the viewer's root, or `fallback`.
-uint32_t ReadViewerDword(const char* section, const char* name, uint32_t fallback);
-
 // '"', '&', '<', '>' as "&quot;", "&amp;", "&lt;", "&gt;"; every other byte unchanged.
 std::string EscapeMarkup(std::string_view text);
 // The same, and the byte 0xA9 as "&copy;" (HTML pages).
 std::string EscapeHtml(std::string_view text);
 
-// The stored name in the letter case of `show`: 0 unchanged, 1 lower, 2 upper,
-// 3 first upper and the rest lower, 4 folders upper and everything else lower.
-std::string DisplayName(std::string_view name, bool folder, uint32_t show);
 // "?" for an unknown size; grouped bytes with `bytesOnly`, else the scaled size.
 std::string SizeText(uint64_t size, bool bytesOnly);
 // "rahsc", "-" for each bit that is clear.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "catalogue/CFolderNode.h"
+#include "catalogue/DisplayName.h"
 #include "export/CHtmlWriter.h"
 #include "export/ExportFormat.h"
 #include "export/HtmlIcons.h"

@@ -4,6 +4,7 @@
 #include "catalogue/Contents.h"
 #include "catalogue/Description.h"
 #include "catalogue/DescriptionBlock.h"
+#include "catalogue/DisplayName.h"
 #include "export/ThumbnailCopy.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"

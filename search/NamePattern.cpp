@@ -1,5 +1,6 @@
 #include "search/NamePattern.h"
 
+#include "catalogue/DisplayName.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
@@ -103,15 +104,14 @@ int CheckWildcards(std::string_view text, int kind) {
   if (kind != kPatternWildcards) return kind;
   text = text.substr(0, text.find('\0'));
   if (text.find_first_of("?*") != std::string_view::npos) return kind;
-  Registry& registry = Registry::Instance();
-  if (registry.GetDword(Hive::CurrentUser, kSearchSection, kWildcardsWarningValue).value_or(0) != 0)
-    return kind;
+  if (ReadViewerDword(kSearchSection, kWildcardsWarningValue, 0) != 0) return kind;
   switch (ShowMessageText(kMsgNoWildcards, Str(kMsgNoWildcards), MsgButtons::YesNoCancel,
                           MsgIcon::Question)) {
     case MsgAnswer::Yes:
       return kPatternPart;
     case MsgAnswer::Cancel:
-      registry.SetDword(Hive::CurrentUser, kSearchSection, kWildcardsWarningValue, 1);
+      Registry::Instance().SetDword(Hive::CurrentUser, ViewerSectionKey(kSearchSection),
+                                    kWildcardsWarningValue, 1);
       return kind;
     default:
       return kind;

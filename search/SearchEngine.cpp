@@ -7,6 +7,7 @@
 
 #include "catalogue/Categories.h"
 #include "catalogue/DescriptionBlock.h"
+#include "catalogue/DisplayName.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/WalkVolumes.h"
 #include "platform/Messages.h"
@@ -255,7 +256,7 @@ std::unique_ptr<SearchResultItem> CSearchRun::MakeRow(const CFileItem& item, Ent
   row->path = path;
   row->volumeName = volume.m_name;
   row->category = category;
-  row->displayName = ShowCaseName(item.m_name, row->IsFolder(), m_request.show);
+  row->displayName = DisplayName(item.m_name, row->IsFolder(), m_request.show);
   return row;
 }
 

@@ -1,10 +1,10 @@
-// Registry places of the search dialogs (under the viewer's HKCU root).
+// Registry places of the search dialogs: a section under the viewer's HKCU root
+// (catalogue/DisplayName.h).
 #pragma once
 
 namespace qv {
 
-inline constexpr char kViewerRegistryRoot[] = "Software\\Halvernix\\Quorvane 3 Viewer";
-inline constexpr char kSearchSection[] = "Software\\Halvernix\\Quorvane 3 Viewer\\Search";
+inline constexpr char kSearchSection[] = "Search";
 inline constexpr char kWildcardsWarningValue[] = "Wildcards Warning";
 
 }  // namespace qv

@@ -1,9 +1,6 @@
 #include "search/SearchResultItem.h"
 
-#include <array>
-
 #include "catalogue/CFolderNode.h"
-#include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "resources/viewer/ViewerStrings.h"
@@ -24,24 +21,6 @@ constexpr ColumnSpec kColumns[kResultColumns] = {
     {277, 10, true},  {278, 9, true},  {138, 6, false},  {303, 6, false},
 };
 
-const std::array<uint8_t, 256>& UpperTable() {
-  static const std::array<uint8_t, 256> table = [] {
-    std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) t[size_t(c)] = uint8_t(c);
-    const uint8_t* lower = CodePageLowerTable();
-    for (int c = 0; c < 256; ++c)
-      if (lower[c] != c) t[lower[c]] = uint8_t(c);
-    return t;
-  }();
-  return table;
-}
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(UpperTable()[uint8_t(c)]);
-  return out;
-}
-
 std::string AttributeLetters(uint32_t a) {
   return Format("%c%c%c%c%c", (a & kAttrReadOnly) ? 'r' : '-', (a & kAttrArchiveBit) ? 'a' : '-',
                 (a & kAttrHidden) ? 'h' : '-', (a & kAttrSystem) ? 's' : '-',
@@ -49,24 +28,6 @@ std::string AttributeLetters(uint32_t a) {
 }
 
 }  // namespace
-
-std::string ShowCaseName(std::string_view name, bool folder, uint32_t show) {
-  switch (show) {
-    case 1:
-      return FoldCodePageString(name);
-    case 2:
-      return Upper(name);
-    case 3: {
-      std::string s = FoldCodePageString(name);
-      if (!s.empty()) s[0] = char(UpperTable()[uint8_t(s[0])]);
-      return s;
-    }
-    case 4:
-      return folder ? Upper(name) : FoldCodePageString(name);
-    default:
-      return std::string(name);
-  }
-}
 
 std::string FirstCommentLine(std::string_view text) {
   text = text.substr(0, text.find('\0'));

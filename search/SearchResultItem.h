@@ -69,10 +69,6 @@ int ResultColumnWidth(int column);
 // True for the right-aligned columns (size, date, time).
 bool ResultColumnRightAligned(int column);
 
-// The stored name in the letter case of the "Show" setting: 0 unchanged, 1 lower,
-// 2 upper, 3 first upper and the rest lower, 4 folders upper and everything else lower.
-std::string ShowCaseName(std::string_view name, bool folder, uint32_t show);
-
 // The first line of a comment (up to the first CR LF), at most 255 characters.
 std::string FirstCommentLine(std::string_view text);
 

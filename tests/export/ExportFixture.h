@@ -34,6 +34,7 @@
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Categories.h"
+#include "catalogue/DisplayName.h"
 #include "catalogue/DocVolumeTable.h"
 #include "catwriter/CCatalogueWriter.h"
 #include "catwriter/CategoryWriter.h"
@@ -232,8 +233,8 @@ class ExportTest : public ::testing::Test {
     return r;
   }
   void SetDword(const char* section, const char* name, uint32_t value) {
-    qv::Registry::Instance().SetDword(qv::Hive::CurrentUser,
-                                      std::string(qv::kViewerRoot) + "\\" + section, name, value);
+    qv::Registry::Instance().SetDword(qv::Hive::CurrentUser, qv::ViewerSectionKey(section), name,
+                                      value);
   }
   std::string Path(const std::string& name) const { return m_dir + "/" + name; }
 

@@ -73,4 +73,44 @@ TEST(QvcatListing, TreeWithAndWithoutHideTrash) {
   EXPECT_EQ(bad.status, 2);
 }
 
+TEST(QvcatListing, NamesTakeTheLetterCaseOfShow) {
+  qvtest::ScopedFolder dir;
+  qv::Registry::ResetInstance(dir.Path());
+  const std::string settings = "Software\\Halvernix\\Quorvane 3 Viewer\\Settings";
+  auto volumesBefore = qvtest::RunQvcat(dir.Path(), {"volumes", Sample()});
+  struct Case {
+    uint32_t show;
+    const char* ls;  // ls "Data 2019"
+    const char* tree;
+  };
+  const Case cases[] = {
+      {4,
+       "DOKUMENTY\t\t0 B\tSložka souborů\t1.3.2019 12:00:00\t-----\tPracovní dokumenty\n"
+       "FOTKY\t\t0 B\tSložka souborů\t\t-----\n"
+       "*čti mě.txt\t\t412 B\tTXT Soubor\t30.4.2019 8:15:00\t-a---\tUkázkový popis souboru.\n"
+       "pagefile.sys\t\t?\tSYS Soubor\t\t-ahs-\n",
+       "Data 2019\n  DOKUMENTY\n    » staré dopisy.zip\n      » přílohy.tar.gz\n"
+       "    KOŠ\n  FOTKY\n    2019 LÉTO\n"},
+      {2,
+       "DOKUMENTY\t\t0 B\tSložka souborů\t1.3.2019 12:00:00\t-----\tPracovní dokumenty\n"
+       "FOTKY\t\t0 B\tSložka souborů\t\t-----\n"
+       "*ČTI MĚ.TXT\t\t412 B\tTXT Soubor\t30.4.2019 8:15:00\t-a---\tUkázkový popis souboru.\n"
+       "PAGEFILE.SYS\t\t?\tSYS Soubor\t\t-ahs-\n",
+       "Data 2019\n  DOKUMENTY\n    » STARÉ DOPISY.ZIP\n      » PŘÍLOHY.TAR.GZ\n"
+       "    KOŠ\n  FOTKY\n    2019 LÉTO\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.show);
+    ASSERT_TRUE(qv::Registry::Instance().SetDword(qv::Hive::CurrentUser, settings, "Show", c.show));
+    auto ls = qvtest::RunQvcat(dir.Path(), {"ls", Sample(), "Data 2019"});
+    EXPECT_EQ(ls.status, 0) << ls.err;
+    EXPECT_EQ(ls.out, c.ls);
+    auto tree = qvtest::RunQvcat(dir.Path(), {"tree", Sample(), "--volume", "0"});
+    EXPECT_EQ(tree.status, 0) << tree.err;
+    EXPECT_EQ(tree.out, c.tree);
+    // Volume names are shown as stored, as in the viewer's volume list and tree.
+    EXPECT_EQ(qvtest::RunQvcat(dir.Path(), {"volumes", Sample()}).out, volumesBefore.out);
+  }
+}
+
 }  // namespace

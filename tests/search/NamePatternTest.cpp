@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "catalogue/DisplayName.h"
 #include "platform/Messages.h"
 #include "search/NamePattern.h"
 #include "search/SearchRegistry.h"
@@ -102,11 +103,14 @@ TEST_F(NamePatternTest, CheckWildcardsAnswers) {
   EXPECT_EQ(CheckWildcards("", 0), 0);  // an empty text warns too
   EXPECT_EQ(messages.Ids(), (std::vector<uint32_t>{102, 102}));
   EXPECT_EQ(messages.Shown()[0].buttons, MsgButtons::YesNoCancel);
-  EXPECT_FALSE(registry.GetDword(Hive::CurrentUser, kSearchSection, kWildcardsWarningValue));
+  EXPECT_FALSE(registry.GetDword(Hive::CurrentUser, ViewerSectionKey(kSearchSection),
+                                 kWildcardsWarningValue));
 
   messages.QueueAnswer(MsgAnswer::Cancel);
   EXPECT_EQ(CheckWildcards("readme", 0), 0);
-  EXPECT_EQ(registry.GetDword(Hive::CurrentUser, kSearchSection, kWildcardsWarningValue), 1u);
+  EXPECT_EQ(registry.GetDword(Hive::CurrentUser, ViewerSectionKey(kSearchSection),
+                              kWildcardsWarningValue),
+            1u);
 
   // Never again once the value is set.
   messages.Clear();

@@ -59,10 +59,6 @@ TEST_F(SearchResultListTest, ColumnTexts) {
 
   EXPECT_EQ(FirstCommentLine("one\r\ntwo"), "one");
   EXPECT_EQ(FirstCommentLine(std::string(300, 'x')).size(), kResultCommentMax);
-  EXPECT_EQ(ShowCaseName(Ansi("čAj.TXT"), false, 3), Ansi("Čaj.txt"));
-  EXPECT_EQ(ShowCaseName("Docs", true, 4), "DOCS");
-  EXPECT_EQ(ShowCaseName("Read.Me", false, 4), "read.me");
-  EXPECT_EQ(ShowCaseName("Read.Me", false, 0), "Read.Me");
 }
 
 TEST_F(SearchResultListTest, SortingKeepsFoldersFirstInBothDirections) {

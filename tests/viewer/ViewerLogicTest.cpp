@@ -27,8 +27,8 @@ TEST(WindowPlacement, FitsStoredRectangleOntoScreen) {
   } cases[] = {
       {{1, 100, 100, 500, 400}, true, 100, 100, 500, 400},
       {{1, 900, 700, 1300, 900}, true, 624, 568, 1024, 768},  // below and right: moved back
-      {{3, -20, -5, 300, 200}, true, 1, 1, 300, 200},          // negative: placed at 1
-      {{1, 0, 0, 640, 480}, false, 0, 0, 0, 0},                // stored at 0,0: not applied
+      {{3, -20, -5, 300, 200}, true, 1, 1, 300, 200},         // negative: placed at 1
+      {{1, 0, 0, 640, 480}, false, 0, 0, 0, 0},               // stored at 0,0: not applied
   };
   for (const Case& c : cases) {
     auto p = qv::FitPlacement(c.in, 1024, 768);
@@ -93,10 +93,7 @@ TEST(SplitterState, ParsesFourNumbers) {
   EXPECT_EQ(qv::FormatSplitterState({-1, 180, -1, 400}), "-1,180,-1,400");
 }
 
-TEST(RowText, LetterCaseAttributesAndSizes) {
-  EXPECT_EQ(qv::DisplayName("Docs", true, 4), "DOCS");
-  EXPECT_EQ(qv::DisplayName("Read.Me", false, 4), "read.me");
-  EXPECT_EQ(qv::DisplayName("rEAD.me", false, 3), "Read.me");
+TEST(RowText, AttributesAndSizes) {
   EXPECT_EQ(qv::AttributeLetters(kAttrReadOnly | kAttrArchiveBit | kAttrCompressed), "ra--c");
   CFileItem f;
   f.m_name = "big.iso";
@@ -123,7 +120,8 @@ CFileItem Row(const std::string& name, uint64_t size, uint32_t attrs = 0x20) {
 TEST(ListSort, GroupsStayInEveryDirection) {
   CFileItem parent = Row("..", 0, kAttrDirectory);
   CFileItem folder = Row("zeta", 0, kAttrDirectory);
-  CFileItem big = Row("b.bin", 3ull << 30), small = Row("a.bin", 1ull << 30), same = Row("C.bin", 1ull << 30);
+  CFileItem big = Row("b.bin", 3ull << 30), small = Row("a.bin", 1ull << 30),
+            same = Row("C.bin", 1ull << 30);
   for (bool ascending : {true, false}) {
     std::vector<CFileItem*> rows{&big, &folder, &small, &parent, &same};
     qv::SortFileRows(rows, qv::kSortSize, ascending, {});

@@ -11,6 +11,7 @@
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Categories.h"
+#include "catalogue/DocVolumeTable.h"
 #include "catalogue/VolumeReader.h"
 #include "export/CHtmlWriter.h"
 #include "export/CXmlWriter.h"
@@ -59,16 +60,6 @@ bool ParseFormat(const std::string& text, qv::ExportRequest* request) {
     return false;
   }
   return true;
-}
-
-CTreeNode* FindCategory(const CCategories& categories, std::string wanted) {
-  if (wanted.empty() || wanted.back() != '/') wanted += '/';
-  const CTreeNode* root = categories.Tree().Root();
-  for (CTreeNode* n = root->FirstChild(); n != nullptr; n = n->NextInTree(root)) {
-    auto* folder = dynamic_cast<CCategoryFolder*>(n);
-    if (folder != nullptr && CategoryPath(folder) + folder->m_name + "/" == wanted) return folder;
-  }
-  return nullptr;
 }
 
 bool ReadWhole(const std::string& path, std::string* out) {
@@ -133,10 +124,8 @@ int RunExportCommand(const GlobalOptions& global, const ParsedArgs& args) {
   CScopedSink scoped(&sink);
   CQuorvaneDoc doc;
   if (!OpenCatalogue(global, args.positionals[0], doc)) return kExitFailure;
-  std::vector<uint32_t> positions;
-  for (uint32_t slot = 0; slot < doc.VolumeCount(); ++slot)
-    positions.push_back(doc.VolumePosition(slot));
-  request.table = VolumeTable{doc.File(), positions, doc.VolumeCount(), {}};
+  const CDocVolumeTable table(doc);
+  request.table = table.Table();
   request.catalogueTitle = doc.Title();
 
   request.what = qv::kWhatWholeDatabase;
@@ -150,18 +139,16 @@ int RunExportCommand(const GlobalOptions& global, const ParsedArgs& args) {
     request.chosenVolumes.push_back(record);
     request.what = qv::kWhatChosenVolumes;
   }
-  CCategories categories;
   if (args.Has("--categories") || args.Has("--category")) {
-    if (!categories.Load(request.table, doc.CategoryPosition())) return kExitFailure;
     CTreeNode* selected = nullptr;
     request.what = qv::kWhatAllCategories;
     if (args.Has("--category")) {
-      selected = FindCategory(categories, qv::Utf8ToAnsi(args.Value("--category")));
+      selected = FindCategoryByPath(doc.Categories(), qv::Utf8ToAnsi(args.Value("--category")));
       if (selected == nullptr)
         return UsageError(kExport, "no category " + args.Value("--category"));
       request.what = qv::kWhatCurrentCategory;
     }
-    request.categoryFolders = qv::CategoryFoldersFor(request.what, categories, selected);
+    request.categoryFolders = qv::CategoryFoldersFor(request.what, doc.Categories(), selected);
   }
 
   qv::CHtmlWriter html;

@@ -97,8 +97,9 @@ const Command kLs = {
     "when the path holds no \"\\\"): its folders and archives, then its files, one row\n"
     "each: name (\"*\" before it when the contents are stored), rating, size, type,\n"
     "modified, attributes, comment. Without PATH, the volumes as \"volumes\" prints\n"
-    "them. The viewer's settings \"Show Files\", \"Show Folders\", \"Show Archives\",\n"
-    "\"Hide Trash\" and \"Only Bytes\" apply. Cells are separated by TAB characters.\n",
+    "them. The viewer's settings \"Show\" (letter case of names), \"Show Files\",\n"
+    "\"Show Folders\", \"Show Archives\", \"Hide Trash\" and \"Only Bytes\" apply. Cells\n"
+    "are separated by TAB characters.\n",
     {},
     0,
     1,

@@ -14,16 +14,16 @@
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Categories.h"
+#include "catalogue/DisplayName.h"
+#include "catalogue/DocVolumeTable.h"
 #include "catalogue/VolumeReader.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
-#include "platform/Registry.h"
 #include "resources/viewer/ViewerStrings.h"
 #include "search/NamePattern.h"
 #include "search/SearchCriteria.h"
 #include "search/SearchEngine.h"
 #include "search/SearchProfile.h"
-#include "search/SearchRegistry.h"
 #include "search/SearchResultList.h"
 #include "search/SearchResultsSink.h"
 #include "tools/qvcat/QvcatCommand.h"
@@ -203,18 +203,6 @@ bool ReadFields(const ParsedArgs& args, qv::SearchProfile* f, OptionError* error
   return true;
 }
 
-// The category folder whose path ("A/B/") is `path`, or nullptr.
-CTreeNode* FindCategory(const CCategories& categories, const std::string& path) {
-  std::string wanted = path;
-  if (wanted.empty() || wanted.back() != '/') wanted += '/';
-  const CTreeNode* root = categories.Tree().Root();
-  for (CTreeNode* n = root->FirstChild(); n != nullptr; n = n->NextInTree(root)) {
-    auto* folder = dynamic_cast<CCategoryFolder*>(n);
-    if (folder != nullptr && CategoryPath(folder) + folder->m_name + "/" == wanted) return folder;
-  }
-  return nullptr;
-}
-
 // The scope options: volumes by slot, all categories or one category.
 bool ReadScope(const ParsedArgs& args, const VolumeTable& table, const CCategories& categories,
                qv::SearchProfile* f, qv::SearchRequest* request, OptionError* error) {
@@ -241,7 +229,7 @@ bool ReadScope(const ParsedArgs& args, const VolumeTable& table, const CCategori
     f->scope = qv::kScopeAllCategories;
     request->categoryFolders = categories.TopLevel();
   } else if (args.Has("--category")) {
-    CTreeNode* folder = FindCategory(categories, qv::Utf8ToAnsi(args.Value("--category")));
+    CTreeNode* folder = FindCategoryByPath(categories, qv::Utf8ToAnsi(args.Value("--category")));
     if (folder == nullptr) {
       error->text = "no category " + args.Value("--category");
       return false;
@@ -252,21 +240,6 @@ bool ReadScope(const ParsedArgs& args, const VolumeTable& table, const CCategori
   return true;
 }
 
-bool WriteOutput(const GlobalOptions& global, const ParsedArgs& args, const std::string& ansi) {
-  if (!args.Has("-o")) {
-    const std::string utf8 = qv::AnsiToUtf8(ansi);
-    return std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size();
-  }
-  const std::string bytes = global.utf8 ? qv::AnsiToUtf8(ansi) : ansi;
-  FILE* out = std::fopen(args.Value("-o").c_str(), "wb");
-  bool ok = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if (out != nullptr && std::fclose(out) != 0) ok = false;
-  if (!ok)
-    qv::ShowMessageText(qv::kMsgExportCreateError, qv::Str(qv::kMsgExportCreateError),
-                        qv::MsgButtons::Ok, qv::MsgIcon::Error);
-  return ok;
-}
-
 int RunSearchCommand(const GlobalOptions& global, const ParsedArgs& args) {
   qv::SearchProfile fields;
   OptionError error;
@@ -274,17 +247,9 @@ int RunSearchCommand(const GlobalOptions& global, const ParsedArgs& args) {
 
   CQuorvaneDoc doc;
   if (!OpenCatalogue(global, args.positionals[0], doc)) return kExitFailure;
-  std::vector<uint32_t> positions;
-  for (uint32_t slot = 0; slot < doc.VolumeCount(); ++slot)
-    positions.push_back(doc.VolumePosition(slot));
-  const VolumeTable table{doc.File(), positions, doc.VolumeCount(), {}};
-  CCategories categories;
-  if ((args.Has("--categories") || args.Has("--category")) &&
-      !categories.Load(table, doc.CategoryPosition()))
-    return kExitFailure;
-
+  const CDocVolumeTable volumes(doc);
   qv::SearchRequest request;
-  if (!ReadScope(args, table, categories, &fields, &request, &error))
+  if (!ReadScope(args, volumes.Table(), doc.Categories(), &fields, &request, &error))
     return UsageError(kSearch, error.text);
   // The dialog's last check before a run: a wildcard text without wildcards.
   fields.kind = qv::CheckWildcards(fields.what, fields.kind);
@@ -294,15 +259,12 @@ int RunSearchCommand(const GlobalOptions& global, const ParsedArgs& args) {
   std::mutex lock;
   std::atomic<bool> stop{false};
   qv::CSearchResultsSink sink;
-  request.table = table;
+  request.table = volumes.Table();
   request.lock = &lock;
   request.stop = &stop;
   request.criteria = &criteria;
   request.sink = &sink;
-  request.show = qv::Registry::Instance()
-                     .GetDword(qv::Hive::CurrentUser,
-                               std::string(qv::kViewerRegistryRoot) + "\\Settings", "Show")
-                     .value_or(0);
+  request.show = qv::ShowSetting();
   qv::RunSearch(request);
   return WriteOutput(global, args, sink.ExportText()) ? kExitOk : kExitFailure;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/CQuorvaneDoc.h"
+#include "catalogue/DisplayName.h"
 #include "catalogue/DocVolumeTable.h"
 #include "catalogue/FolderTree.h"
 #include "tools/qvcat/ListingText.h"
@@ -16,11 +17,12 @@ namespace {
 // catalogue cannot make the output grow with the square of its depth.
 constexpr size_t kMaxIndentLevel = 64;
 
-void PrintFolders(const CFolderNode* root) {
+void PrintFolders(const CFolderNode* root, uint32_t show) {
   size_t depth = 1;
   const CFolderNode* node = root->FirstFolder();
   while (node != nullptr) {
-    PrintRow({std::string(2 * std::min(depth, kMaxIndentLevel), ' ') + node->m_displayName});
+    PrintRow({std::string(2 * std::min(depth, kMaxIndentLevel), ' ') +
+              qv::FolderDisplayName(*node, show)});
     if (node->FirstFolder() != nullptr) {
       node = node->FirstFolder();
       ++depth;
@@ -58,19 +60,19 @@ int RunTree(const GlobalOptions& global, const ParsedArgs& args) {
   }
   if (slots.empty())
     for (uint32_t slot = 0; slot < volumes.Count(); ++slot) slots.push_back(slot);
-  const bool hideTrash = LoadListingSettings().hideTrash;
+  const ListingSettings settings = LoadListingSettings();
   int status = kExitOk;
   for (uint32_t slot : slots) {
     CNodeTree tree;
     CVolumeRecord record;
-    const CFolderNode* root =
-        ReadVolumeFolders(volumes.Table(), slot, tree, TreeVariant::View, hideTrash, &record);
+    const CFolderNode* root = ReadVolumeFolders(volumes.Table(), slot, tree, TreeVariant::View,
+                                                settings.hideTrash, &record);
     if (root == nullptr) {
       status = kExitFailure;
       continue;
     }
     PrintRow({record.m_name});
-    PrintFolders(root);
+    PrintFolders(root, settings.show);
   }
   return status;
 }
@@ -80,8 +82,9 @@ const Command kTree = {
     "tree CATALOGUE [--volume N]...",
     "Prints the folder tree of each volume (or of the volumes N, numbered by slot\n"
     "from 0): the volume's name, then one folder per line, indented by two blanks\n"
-    "per level (at most 64 levels), archives as \"» name\". Folders rated 5 are left\n"
-    "out, with everything below them, when the viewer's \"Hide Trash\" is on.\n",
+    "per level (at most 64 levels), archives as \"» name\". Folder names take the\n"
+    "letter case of the viewer's \"Show\". Folders rated 5 are left out, with\n"
+    "everything below them, when the viewer's \"Hide Trash\" is on.\n",
     {{"--volume", true, true}},
     0,
     0,

@@ -3,21 +3,18 @@
 #include "catalogue/CFolderNode.h"
 #include "catalogue/Contents.h"
 #include "catalogue/Description.h"
+#include "catalogue/DisplayName.h"
 #include "platform/Format.h"
-#include "platform/Registry.h"
 #include "platform/StringTable.h"
 #include "resources/viewer/ViewerStrings.h"
 
 namespace qvcat {
 namespace {
 
-constexpr char kSettingsKey[] = "Software\\Halvernix\\Quorvane 3 Viewer\\Settings";
 constexpr size_t kCommentCell = 1024;
 
 bool Setting(const char* name, uint32_t fallback) {
-  return qv::Registry::Instance()
-             .GetDword(qv::Hive::CurrentUser, kSettingsKey, name)
-             .value_or(fallback) != 0;
+  return qv::ReadViewerDword("Settings", name, fallback) != 0;
 }
 
 std::string DateTime(uint64_t fileTime) {
@@ -62,6 +59,7 @@ std::string Attributes(uint32_t a) {
 
 ListingSettings LoadListingSettings() {
   ListingSettings s;
+  s.show = qv::ShowSetting();
   s.onlyBytes = Setting("Only Bytes", 0);
   s.showFiles = Setting("Show Files", 1);
   s.showFolders = Setting("Show Folders", 1);
@@ -84,7 +82,9 @@ std::vector<std::string> VolumeCells(CCatalogueFile& file, const CVolumeRecord& 
 
 std::vector<std::string> FileCells(CCatalogueFile& file, const CVolumeRecord& volume,
                                    const CFileItem& row, const ListingSettings& settings) {
-  std::string name = row.HasContents() ? "*" + row.m_name : row.m_name;
+  std::string name =
+      qv::DisplayName(row.m_name, (row.m_attributes & kAttrDirectory) != 0, settings.show);
+  if (row.HasContents()) name.insert(0, 1, '*');
   std::string rating = row.m_rating != 0 ? qv::Format(qv::Str(388).c_str(), row.m_rating) : "";
   std::string size = row.HasUnknownSize() ? qv::Str(449)
                      : settings.onlyBytes ? qv::FormatNumber(row.m_size)

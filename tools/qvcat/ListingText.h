@@ -14,6 +14,7 @@
 namespace qvcat {
 
 struct ListingSettings {
+  uint32_t show = 0;         // "Show": letter case of names (catalogue/DisplayName.h)
   bool onlyBytes = false;    // "Only Bytes"
   bool showFiles = true;     // "Show Files"
   bool showFolders = true;   // "Show Folders"
@@ -21,13 +22,13 @@ struct ListingSettings {
   bool hideTrash = false;    // "Hide Trash"
 };
 
-// The viewer's values under HKCU "...\Quorvane 3 Viewer\Settings".
+// The viewer's values of its section "Settings".
 ListingSettings LoadListingSettings();
 
 // Name, files, folders, size, added "date time", comment (slot 0, CR LF as ", ").
 std::vector<std::string> VolumeCells(CCatalogueFile& file, const CVolumeRecord& volume);
-// Name ("*" before it with stored contents), rating, size, type, modified, attributes,
-// comment or description (one line).
+// Name (in the letter case of "Show", "*" before it with stored contents), rating, size, type,
+// modified, attributes, comment or description (one line).
 std::vector<std::string> FileCells(CCatalogueFile& file, const CVolumeRecord& volume,
                                    const CFileItem& row, const ListingSettings& settings);
 

@@ -1,22 +1,23 @@
 // The application profile: the viewer's values below its registry root
-// HKCU "Software\Halvernix\Quorvane 3 Viewer", one key per section.
-// Integers are REG_DWORD, texts REG_SZ holding ANSI bytes.
+// (kViewerRegistryRoot, shared with the exports, the search and qvcat), one key per
+// section. Integers are REG_DWORD, texts REG_SZ holding ANSI bytes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "catalogue/DisplayName.h"
+
 namespace qv {
 
-inline constexpr const char* kCompanyKey = "Halvernix";
 inline constexpr const char* kAppTitle = "Quorvane 3 Viewer";
-// "Software\Halvernix\Quorvane 3 Viewer"
-std::string AppRegistryRoot();
 // The root followed by "\" and the section.
-std::string SectionKey(std::string_view section);
+inline std::string SectionKey(std::string_view section) { return ViewerSectionKey(section); }
 
-uint32_t GetProfileInt(std::string_view section, std::string_view name, uint32_t def);
+inline uint32_t GetProfileInt(std::string_view section, std::string_view name, uint32_t def) {
+  return ReadViewerDword(section, name, def);
+}
 std::string GetProfileString(std::string_view section, std::string_view name,
                              std::string_view def = {});
 bool WriteProfileInt(std::string_view section, std::string_view name, uint32_t value);

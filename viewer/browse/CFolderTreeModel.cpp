@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "catalogue/CFolderNode.h"
-#include "platform/StringTable.h"
+#include "catalogue/DisplayName.h"
 #include "viewer/app/QtText.h"
 #include "viewer/browse/IconLists.h"
 #include "viewer/browse/ListSort.h"
@@ -17,7 +17,8 @@ CFolderTreeModel::CFolderTreeModel(QObject* parent)
 
 CFolderTreeModel::~CFolderTreeModel() = default;
 
-void CFolderTreeModel::Reset(const QString& rootText, std::vector<std::unique_ptr<CVolumeRecord>> volumes) {
+void CFolderTreeModel::Reset(const QString& rootText,
+                             std::vector<std::unique_ptr<CVolumeRecord>> volumes) {
   beginResetModel();
   m_root = std::make_unique<TreeItem>();
   m_rootText = rootText;
@@ -25,9 +26,8 @@ void CFolderTreeModel::Reset(const QString& rootText, std::vector<std::unique_pt
   database->kind = TreeItem::kRoot;
   database->parent = m_root.get();
   database->built = true;
-  std::sort(volumes.begin(), volumes.end(), [](const auto& a, const auto& b) {
-    return CompareNoCase(a->m_name, b->m_name) < 0;
-  });
+  std::sort(volumes.begin(), volumes.end(),
+            [](const auto& a, const auto& b) { return CompareNoCase(a->m_name, b->m_name) < 0; });
   for (auto& v : volumes) {
     auto item = std::make_unique<TreeItem>();
     item->kind = TreeItem::kVolume;
@@ -44,13 +44,12 @@ void CFolderTreeModel::Reset(const QString& rootText, std::vector<std::unique_pt
 
 std::string CFolderTreeModel::ItemText(const TreeItem* item) const {
   switch (item->kind) {
-    case TreeItem::kRoot: return ToAnsi(m_rootText);
-    case TreeItem::kVolume: return item->volume->m_name;
-    case TreeItem::kFolder: {
-      const CFolderNode* f = item->folder;
-      const std::string name = DisplayName(f->m_name, (f->m_attributes & kAttrDirectory) != 0, m_show);
-      return f->IsArchive() ? Format(Str(359).c_str(), name.c_str()) : name;
-    }
+    case TreeItem::kRoot:
+      return ToAnsi(m_rootText);
+    case TreeItem::kVolume:
+      return item->volume->m_name;
+    case TreeItem::kFolder:
+      return FolderDisplayName(*item->folder, m_show);
   }
   return {};
 }
@@ -59,8 +58,10 @@ void CFolderTreeModel::Build(TreeItem* item) const {
   if (item->built) return;
   item->built = true;
   CFolderNode* first = nullptr;
-  if (item->kind == TreeItem::kVolume) first = item->folder ? item->folder->FirstFolder() : nullptr;
-  else if (item->kind == TreeItem::kFolder) first = item->folder->FirstFolder();
+  if (item->kind == TreeItem::kVolume)
+    first = item->folder ? item->folder->FirstFolder() : nullptr;
+  else if (item->kind == TreeItem::kFolder)
+    first = item->folder->FirstFolder();
   std::vector<CFolderNode*> nodes;
   for (CFolderNode* f = first; f; f = f->NextFolder()) nodes.push_back(f);
   std::sort(nodes.begin(), nodes.end(), [](const CFolderNode* a, const CFolderNode* b) {
@@ -92,13 +93,15 @@ QModelIndex CFolderTreeModel::IndexOf(const TreeItem* item) const {
   return createIndex(item->row, 0, const_cast<TreeItem*>(item));
 }
 
-void CFolderTreeModel::AttachFolders(TreeItem* volume, std::unique_ptr<CNodeTree> tree, CFolderNode* rootFolder) {
+void CFolderTreeModel::AttachFolders(TreeItem* volume, std::unique_ptr<CNodeTree> tree,
+                                     CFolderNode* rootFolder) {
   DetachFolders(volume);
   volume->tree = std::move(tree);
   volume->folder = rootFolder;
   volume->built = false;
   size_t count = 0;
-  for (CFolderNode* f = rootFolder ? rootFolder->FirstFolder() : nullptr; f; f = f->NextFolder()) ++count;
+  for (CFolderNode* f = rootFolder ? rootFolder->FirstFolder() : nullptr; f; f = f->NextFolder())
+    ++count;
   if (count > 0) beginInsertRows(IndexOf(volume), 0, int(count) - 1);
   volume->loaded = true;  // rowCount() answers 0 until here
   Build(volume);
@@ -155,11 +158,13 @@ bool CFolderTreeModel::hasChildren(const QModelIndex& parent) const {
   TreeItem* item = Item(parent);
   if (!parent.isValid()) return !m_root->children.empty();
   switch (item->kind) {
-    case TreeItem::kRoot: return !item->children.empty();
+    case TreeItem::kRoot:
+      return !item->children.empty();
     case TreeItem::kVolume:
       if (!item->loaded) return item->volume->m_folderCount != 0 || item->volume->m_fileCount != 0;
       return item->folder && item->folder->FirstChild() != nullptr;
-    case TreeItem::kFolder: return item->folder->FirstChild() != nullptr;
+    case TreeItem::kFolder:
+      return item->folder->FirstChild() != nullptr;
   }
   return false;
 }
@@ -168,12 +173,16 @@ QVariant CFolderTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const TreeItem* item = Item(index);
   switch (role) {
-    case Qt::DisplayRole: return FromAnsi(ItemText(item));
+    case Qt::DisplayRole:
+      return FromAnsi(ItemText(item));
     case Qt::DecorationRole:
       switch (item->kind) {
-        case TreeItem::kRoot: return ListIcon(kIconDatabase);
-        case TreeItem::kVolume: return ListIcon(VolumeTypeIcon(item->volume->m_type));
-        case TreeItem::kFolder: return ListIcon(item->folder->IsArchive() ? kIconArchive : kIconFolder);
+        case TreeItem::kRoot:
+          return ListIcon(kIconDatabase);
+        case TreeItem::kVolume:
+          return ListIcon(VolumeTypeIcon(item->volume->m_type));
+        case TreeItem::kFolder:
+          return ListIcon(item->folder->IsArchive() ? kIconArchive : kIconFolder);
       }
       return {};
     case Qt::FontRole:
@@ -183,7 +192,8 @@ QVariant CFolderTreeModel::data(const QModelIndex& index, int role) const {
         return bold;
       }
       return {};
-    default: return {};
+    default:
+      return {};
   }
 }
 

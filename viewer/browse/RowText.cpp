@@ -1,12 +1,10 @@
 #include "viewer/browse/RowText.h"
 
-#include <array>
-
 #include "catalogue/CFileItem.h"
 #include "catalogue/CFolderNode.h"
 #include "catalogue/CVolumeRecord.h"
 #include "catalogue/Description.h"
-#include "platform/CodePage.h"
+#include "catalogue/DisplayName.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "resources/viewer/ViewerStrings.h"
@@ -14,46 +12,12 @@
 namespace qv {
 namespace {
 
-const std::array<uint8_t, 256>& UpperTable() {
-  static const std::array<uint8_t, 256> table = [] {
-    std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) t[size_t(c)] = uint8_t(c);
-    const uint8_t* lower = CodePageLowerTable();
-    for (int c = 0; c < 256; ++c)
-      if (lower[c] != c) t[lower[c]] = uint8_t(c);
-    return t;
-  }();
-  return table;
-}
-
-std::string Lower(std::string_view s) { return FoldCodePageString(s); }
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(UpperTable()[uint8_t(c)]);
-  return out;
-}
-
 std::string DateTime(uint64_t time) {
   if (time == 0) return {};
   return Format("%s %s", FormatDate(time).c_str(), FormatTime(time).c_str());
 }
 
 }  // namespace
-
-std::string DisplayName(std::string_view name, bool folder, uint32_t show) {
-  switch (show) {
-    case 1: return Lower(name);
-    case 2: return Upper(name);
-    case 3: {
-      std::string s = Lower(name);
-      if (!s.empty()) s[0] = char(UpperTable()[uint8_t(s[0])]);
-      return s;
-    }
-    case 4: return folder ? Upper(name) : Lower(name);
-    default: return std::string(name);
-  }
-}
 
 std::string AttributeLetters(uint32_t a) {
   return Format("%c%c%c%c%c", (a & kAttrReadOnly) ? 'r' : '-', (a & kAttrArchiveBit) ? 'a' : '-',
@@ -95,11 +59,12 @@ std::string FileRowText(const CFileItem& item, int column, const RowTextOptions&
   if (!options.showFiles && !folder) return {};
   switch (column) {
     case kColName: {
-      std::string name = DisplayName(item.m_name, (item.m_attributes & kAttrDirectory) != 0,
-                                     options.show);
+      std::string name =
+          DisplayName(item.m_name, (item.m_attributes & kAttrDirectory) != 0, options.show);
       return item.HasContents() ? "*" + name : name;
     }
-    case kColRating: return item.m_rating ? Format(Str(388).c_str(), unsigned(item.m_rating)) : "";
+    case kColRating:
+      return item.m_rating ? Format(Str(388).c_str(), unsigned(item.m_rating)) : "";
     case kColSize:
       if (item.HasUnknownSize()) return Str(449);
       return options.onlyBytes ? FormatNumber(item.m_size) : FormatSize(item.m_size);
@@ -112,29 +77,39 @@ std::string FileRowText(const CFileItem& item, int column, const RowTextOptions&
         return Str(141);
       std::string_view ext = Extension(item.m_name);
       if (ext.empty()) return Str(143);
-      return Format("%s %s", Upper(ext).c_str(), Str(143).c_str());
+      return Format("%s %s", UpperCodePageString(ext).c_str(), Str(143).c_str());
     }
-    case kColTime: return DateTime(item.m_time);
-    case kColAttr: return AttributeLetters(item.m_attributes);
-    case kColComment: return comment ? OneLineText(comment(item), kCellBuffer) : std::string();
-    default: return {};
+    case kColTime:
+      return DateTime(item.m_time);
+    case kColAttr:
+      return AttributeLetters(item.m_attributes);
+    case kColComment:
+      return comment ? OneLineText(comment(item), kCellBuffer) : std::string();
+    default:
+      return {};
   }
 }
 
 std::string VolumeRowText(const CVolumeRecord& v, int column, const VolumeCommentFn& comment) {
   switch (column) {
-    case kVolName: return v.m_name;
-    case kVolFiles: return FormatNumber(v.m_fileCount);
-    case kVolFolders: return FormatNumber(v.m_folderCount);
-    case kVolSize: return FormatSize(v.m_totalSize);
-    case kVolTime: return DateTime(v.m_addedTime);
+    case kVolName:
+      return v.m_name;
+    case kVolFiles:
+      return FormatNumber(v.m_fileCount);
+    case kVolFolders:
+      return FormatNumber(v.m_folderCount);
+    case kVolSize:
+      return FormatSize(v.m_totalSize);
+    case kVolTime:
+      return DateTime(v.m_addedTime);
     case kVolComment: {
       if (!comment) return {};
       std::string text = JoinLines(comment(v));
       if (text.size() > kCellBuffer - 4) text.resize(kCellBuffer - 4);
       return text;
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 

@@ -13,19 +13,33 @@ class CVolumeRecord;
 namespace qv {
 
 // Columns of the volume list (mode 0) and of folder contents (mode 1).
-enum VolumeColumn { kVolName, kVolFiles, kVolFolders, kVolSize, kVolTime, kVolComment, kVolColumns };
-enum FileColumn { kColName, kColRating, kColSize, kColType, kColTime, kColAttr, kColComment, kFileColumns };
-
-struct RowTextOptions {
-  uint32_t show = 0;        // letter case of names ("Show")
-  bool onlyBytes = false;   // "Only Bytes"
-  bool showSystemIcons = true;
-  bool showFiles = true;    // file rows of folder contents get no text while off
+enum VolumeColumn {
+  kVolName,
+  kVolFiles,
+  kVolFolders,
+  kVolSize,
+  kVolTime,
+  kVolComment,
+  kVolColumns
+};
+enum FileColumn {
+  kColName,
+  kColRating,
+  kColSize,
+  kColType,
+  kColTime,
+  kColAttr,
+  kColComment,
+  kFileColumns
 };
 
-// The stored name in the letter case of `show`: 0 unchanged, 1 lower, 2 upper,
-// 3 first upper and the rest lower, 4 folders upper and everything else lower.
-std::string DisplayName(std::string_view name, bool folder, uint32_t show);
+struct RowTextOptions {
+  uint32_t show = 0;       // letter case of names ("Show")
+  bool onlyBytes = false;  // "Only Bytes"
+  bool showSystemIcons = true;
+  bool showFiles = true;  // file rows of folder contents get no text while off
+};
+
 // "rahsc" with "-" for each absent attribute.
 std::string AttributeLetters(uint32_t attributes);
 // The extension after the last dot ("" without one).
@@ -43,8 +57,7 @@ inline constexpr size_t kCellBuffer = 260;
 
 std::string FileRowText(const CFileItem& item, int column, const RowTextOptions& options,
                         const TypeNameFn& typeName, const CommentFn& comment);
-std::string VolumeRowText(const CVolumeRecord& volume, int column,
-                          const VolumeCommentFn& comment);
+std::string VolumeRowText(const CVolumeRecord& volume, int column, const VolumeCommentFn& comment);
 // A comment in one line: CR LF pairs become ", " (volume list form).
 std::string JoinLines(std::string_view text);
 
