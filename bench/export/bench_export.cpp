@@ -16,7 +16,7 @@
 #include <string>
 
 #include "catalogue/CQuorvaneDoc.h"
-#include "catalogue/DocVolumeTable.h"
+#include "catalogue/VolumeReader.h"
 #include "catwriter/CCatalogueWriter.h"
 #include "catwriter/VolumeWriter.h"
 #include "export/CHtmlWriter.h"
@@ -104,7 +104,7 @@ void RunExport(benchmark::State& state, uint32_t folders, uint32_t format) {
     state.SkipWithError("cannot open the catalogue");
     return;
   }
-  CDocVolumeTable table(doc);
+  const VolumeTable table = doc.Volumes();
   const std::string out = TempDir() + "/qv-bench-export-out";
   for (auto _ : state) {
     std::filesystem::remove_all(out);
@@ -112,7 +112,7 @@ void RunExport(benchmark::State& state, uint32_t folders, uint32_t format) {
     qv::CHtmlWriter html;
     qv::CXmlWriter xml;
     qv::ExportRequest request;
-    request.table = table.Table();
+    request.table = table;
     request.catalogueTitle = doc.Title();
     request.what = qv::kWhatWholeDatabase;
     request.format = format;

@@ -4,7 +4,7 @@
 
 #include "RecordsTestUtil.h"
 #include "catalogue/CQuorvaneDoc.h"
-#include "catalogue/DocVolumeTable.h"
+#include "catalogue/VolumeReader.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -108,9 +108,9 @@ TEST(Information, CatalogueWithoutVolumes) {
   ASSERT_TRUE(writer.WriteTo(dir.File("empty.qvd")));
   CQuorvaneDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(dir.File("empty.qvd")));
-  CDocVolumeTable volumes(doc);
+  const VolumeTable volumes = doc.Volumes();
   Information info;
-  EXPECT_TRUE(BuildInformation(doc, volumes.Table(), {}, kInfoCatalogue, false, false, &info));
+  EXPECT_TRUE(BuildInformation(doc, volumes, {}, kInfoCatalogue, false, false, &info));
   EXPECT_EQ(info.caption, Utf8ToAnsi("Informace o databázi empty.qvd"));
   std::vector<std::string> texts = Texts(info.rows);
   ASSERT_EQ(texts.size(), 17u);
@@ -125,22 +125,22 @@ TEST(Information, VolumesOfACatalogue) {
   ASSERT_TRUE(sample.writer.WriteTo(sample.opened.Folder().File("s.qvd")));
   CQuorvaneDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(sample.opened.Folder().File("s.qvd")));
-  CDocVolumeTable volumes(doc);
+  const VolumeTable volumes = doc.Volumes();
   Information info;
   std::vector<uint32_t> one = {2};
-  ASSERT_TRUE(BuildInformation(doc, volumes.Table(), one, kInfoVolumes, false, false, &info));
+  ASSERT_TRUE(BuildInformation(doc, volumes, one, kInfoVolumes, false, false, &info));
   EXPECT_EQ(info.caption, Utf8ToAnsi("Informace o jednotce ftp"));
   EXPECT_EQ(Texts(info.rows)[0], "Jméno jednotky|ftp|FTP Server|");
 
   std::vector<uint32_t> two = {0, 2};
-  ASSERT_TRUE(BuildInformation(doc, volumes.Table(), two, kInfoVolumes, false, true, &info));
+  ASSERT_TRUE(BuildInformation(doc, volumes, two, kInfoVolumes, false, true, &info));
   EXPECT_EQ(info.caption, Utf8ToAnsi("Informace o zvolených jednotkách"));
   size_t blank = 0;
   for (const InformationRow& r : info.rows) blank += r.label.empty();
   EXPECT_EQ(blank, 1u);  // one empty row between the two volumes
 
   std::vector<uint32_t> bad = {0, 7};
-  EXPECT_FALSE(BuildInformation(doc, volumes.Table(), bad, kInfoVolumes | kInfoCatalogue, false,
+  EXPECT_FALSE(BuildInformation(doc, volumes, bad, kInfoVolumes | kInfoCatalogue, false,
                                 false, &info));
 }
 

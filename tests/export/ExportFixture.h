@@ -35,7 +35,6 @@
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Categories.h"
 #include "catalogue/DisplayName.h"
-#include "catalogue/DocVolumeTable.h"
 #include "catwriter/CCatalogueWriter.h"
 #include "catwriter/CategoryWriter.h"
 #include "catwriter/DescriptionWriter.h"
@@ -204,32 +203,29 @@ class ExportTest : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     m_doc = std::make_unique<CQuorvaneDoc>();
     ASSERT_TRUE(m_doc->OnOpenDocument(path));
-    m_table = std::make_unique<CDocVolumeTable>(*m_doc);
-    m_categories = std::make_unique<CCategories>();
-    ASSERT_TRUE(m_categories->Load(m_table->Table(), m_doc->CategoryPosition()));
   }
   void OpenSample(bool categories = true) { Open(BuildSample(m_jpeg, &m_offsets, categories)); }
 
   qv::ExportRequest Request(uint32_t what, uint32_t format, const std::string& out) {
     qv::ExportRequest r;
-    r.table = m_table->Table();
+    r.table = m_doc->Volumes();
     r.catalogueTitle = m_doc->Title();
     r.outputPath = Path(out);
     r.what = what;
     r.format = format;
     if (what == qv::kWhatCurrentCategory || what == qv::kWhatAllCategories)
-      r.categoryFolders = qv::CategoryFoldersFor(what, *m_categories, nullptr);
+      r.categoryFolders = qv::CategoryFoldersFor(what, m_doc->Categories(), nullptr);
     return r;
   }
   // The category folder named `name` at the top level.
   CTreeNode* TopCategory(const std::string& name) {
-    for (CTreeNode* n : m_categories->TopLevel())
+    for (CTreeNode* n : m_doc->Categories().TopLevel())
       if (auto* f = dynamic_cast<CCategoryFolder*>(n); f && f->m_name == name) return n;
     return nullptr;
   }
   CVolumeRecord VolumeAt(uint32_t slot) {
     CVolumeRecord r;
-    EXPECT_TRUE(ReadVolume(m_table->Table(), slot, r));
+    EXPECT_TRUE(ReadVolume(m_doc->Volumes(), slot, r));
     return r;
   }
   void SetDword(const char* section, const char* name, uint32_t value) {
@@ -242,8 +238,6 @@ class ExportTest : public ::testing::Test {
   std::string m_jpeg;
   SampleOffsets m_offsets;
   std::unique_ptr<CQuorvaneDoc> m_doc;
-  std::unique_ptr<CDocVolumeTable> m_table;
-  std::unique_ptr<CCategories> m_categories;
   qv::CScopedRecordingMessages m_messages;
 };
 

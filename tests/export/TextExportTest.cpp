@@ -122,7 +122,7 @@ TEST_F(ExportTest, CategoryExportNamesItemsByVolumeAndPath) {
   // What 500 with a selected category: that category with everything below it.
   qv::ExportRequest one = Request(qv::kWhatCurrentCategory, kFormatTab, "one.txt");
   one.categoryFolders =
-      qv::CategoryFoldersFor(qv::kWhatCurrentCategory, *m_categories, TopCategory(Ansi("Prázdná")));
+      qv::CategoryFoldersFor(qv::kWhatCurrentCategory, m_doc->Categories(), TopCategory(Ansi("Prázdná")));
   ASSERT_TRUE(qv::RunSpecialExport(one).started);
   EXPECT_EQ(ReadFile(Path("one.txt")), Lines({kTabHeader, "Kategorie\t\t\t\t0 B\t\t\t",
                                               "Kategorie\t/Prázdná/\t.\t0\t0 B\t\t\t"}));

@@ -11,7 +11,6 @@
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Categories.h"
-#include "catalogue/DocVolumeTable.h"
 #include "catalogue/VolumeReader.h"
 #include "export/CHtmlWriter.h"
 #include "export/CXmlWriter.h"
@@ -124,8 +123,8 @@ int RunExportCommand(const GlobalOptions& global, const ParsedArgs& args) {
   CScopedSink scoped(&sink);
   CQuorvaneDoc doc;
   if (!OpenCatalogue(global, args.positionals[0], doc)) return kExitFailure;
-  const CDocVolumeTable table(doc);
-  request.table = table.Table();
+  const VolumeTable table = doc.Volumes();
+  request.table = table;
   request.catalogueTitle = doc.Title();
 
   request.what = qv::kWhatWholeDatabase;

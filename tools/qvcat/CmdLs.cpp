@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "catalogue/CQuorvaneDoc.h"
-#include "catalogue/DocVolumeTable.h"
+#include "catalogue/VolumeReader.h"
 #include "catalogue/FolderTree.h"
 #include "platform/CodePage.h"
 #include "tools/qvcat/ListingText.h"
@@ -52,16 +52,16 @@ const CFolderNode* FindChild(const CFolderNode* parent, const std::string& name)
 
 int ListFolder(CQuorvaneDoc& doc, const std::string& utf8Path) {
   const std::vector<std::string> parts = SplitPath(qv::Utf8ToAnsi(utf8Path));
-  CDocVolumeTable volumes(doc);
+  const VolumeTable volumes = doc.Volumes();
   CVolumeRecord volume;
-  const int64_t slot = parts.empty() ? -1 : FindVolumeSlot(volumes.Table(), parts[0], &volume);
+  const int64_t slot = parts.empty() ? -1 : FindVolumeSlot(volumes, parts[0], &volume);
   if (slot < 0) {
     PrintError("no volume of that name: " + utf8Path);
     return kExitFailure;
   }
   const ListingSettings settings = LoadListingSettings();
   CNodeTree tree;
-  const CFolderNode* folder = ReadVolumeFolders(volumes.Table(), uint32_t(slot), tree,
+  const CFolderNode* folder = ReadVolumeFolders(volumes, uint32_t(slot), tree,
                                                 TreeVariant::View, settings.hideTrash);
   if (folder == nullptr) return kExitFailure;
   for (size_t i = 1; i < parts.size() && folder != nullptr; ++i)

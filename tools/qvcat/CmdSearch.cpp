@@ -15,7 +15,6 @@
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Categories.h"
 #include "catalogue/DisplayName.h"
-#include "catalogue/DocVolumeTable.h"
 #include "catalogue/VolumeReader.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
@@ -247,9 +246,9 @@ int RunSearchCommand(const GlobalOptions& global, const ParsedArgs& args) {
 
   CQuorvaneDoc doc;
   if (!OpenCatalogue(global, args.positionals[0], doc)) return kExitFailure;
-  const CDocVolumeTable volumes(doc);
+  const VolumeTable volumes = doc.Volumes();
   qv::SearchRequest request;
-  if (!ReadScope(args, volumes.Table(), doc.Categories(), &fields, &request, &error))
+  if (!ReadScope(args, volumes, doc.Categories(), &fields, &request, &error))
     return UsageError(kSearch, error.text);
   // The dialog's last check before a run: a wildcard text without wildcards.
   fields.kind = qv::CheckWildcards(fields.what, fields.kind);
@@ -259,7 +258,7 @@ int RunSearchCommand(const GlobalOptions& global, const ParsedArgs& args) {
   std::mutex lock;
   std::atomic<bool> stop{false};
   qv::CSearchResultsSink sink;
-  request.table = volumes.Table();
+  request.table = volumes;
   request.lock = &lock;
   request.stop = &stop;
   request.criteria = &criteria;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "catalogue/CQuorvaneDoc.h"
-#include "catalogue/DocVolumeTable.h"
+#include "catalogue/VolumeReader.h"
 #include "catalogue/Statistics.h"
 #include "platform/Messages.h"
 #include "resources/viewer/ViewerStrings.h"
@@ -19,20 +19,20 @@ extern const Command kStats;
 int RunStats(const GlobalOptions& global, const ParsedArgs& args) {
   CQuorvaneDoc doc;
   if (!OpenCatalogue(global, args.positionals[0], doc)) return kExitFailure;
-  CDocVolumeTable volumes(doc);
+  const VolumeTable volumes = doc.Volumes();
   std::vector<uint32_t> slots;
   for (const std::string& v : args.Values("--volume")) {
     char* end = nullptr;
     unsigned long n = std::strtoul(v.c_str(), &end, 10);
-    if (v.empty() || *end != '\0' || n >= volumes.Count())
+    if (v.empty() || *end != '\0' || n >= volumes.count)
       return UsageError(kStats, "no volume " + v);
     slots.push_back(uint32_t(n));
   }
   if (!args.Has("--volume"))
-    for (uint32_t s = 0; s < volumes.Count(); ++s) slots.push_back(s);
+    for (uint32_t s = 0; s < volumes.count; ++s) slots.push_back(s);
   CStatisticsTable table;
   std::atomic<bool> stop{false};
-  StatsOutcome outcome = CountStatistics(volumes.Table(), slots, nullptr, stop, {}, &table);
+  StatsOutcome outcome = CountStatistics(volumes, slots, nullptr, stop, {}, &table);
   if (outcome != StatsOutcome::Complete) {
     qv::ShowMessageText(kMsgStatsFailed, qv::Str(kMsgStatsFailed));
     return kExitFailure;

@@ -5,7 +5,7 @@
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/DisplayName.h"
-#include "catalogue/DocVolumeTable.h"
+#include "catalogue/VolumeReader.h"
 #include "catalogue/FolderTree.h"
 #include "tools/qvcat/ListingText.h"
 #include "tools/qvcat/QvcatCommand.h"
@@ -47,25 +47,25 @@ bool ParseSlot(const std::string& text, uint32_t count, uint32_t* slot) {
 int RunTree(const GlobalOptions& global, const ParsedArgs& args) {
   CQuorvaneDoc doc;
   if (!OpenCatalogue(global, args.positionals[0], doc)) return kExitFailure;
-  CDocVolumeTable volumes(doc);
+  const VolumeTable volumes = doc.Volumes();
   std::vector<uint32_t> slots;
   for (const std::string& text : args.Values("--volume")) {
     uint32_t slot = 0;
-    if (!ParseSlot(text, volumes.Count(), &slot)) {
-      PrintError("no volume " + text + " (the catalogue has " + std::to_string(volumes.Count()) +
+    if (!ParseSlot(text, volumes.count, &slot)) {
+      PrintError("no volume " + text + " (the catalogue has " + std::to_string(volumes.count) +
                  " volumes, numbered from 0)");
       return kExitUsage;
     }
     slots.push_back(slot);
   }
   if (slots.empty())
-    for (uint32_t slot = 0; slot < volumes.Count(); ++slot) slots.push_back(slot);
+    for (uint32_t slot = 0; slot < volumes.count; ++slot) slots.push_back(slot);
   const ListingSettings settings = LoadListingSettings();
   int status = kExitOk;
   for (uint32_t slot : slots) {
     CNodeTree tree;
     CVolumeRecord record;
-    const CFolderNode* root = ReadVolumeFolders(volumes.Table(), slot, tree, TreeVariant::View,
+    const CFolderNode* root = ReadVolumeFolders(volumes, slot, tree, TreeVariant::View,
                                                 settings.hideTrash, &record);
     if (root == nullptr) {
       status = kExitFailure;

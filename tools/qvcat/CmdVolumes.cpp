@@ -1,6 +1,6 @@
 // qvcat volumes CATALOGUE: one row per volume with the volume-list columns.
 #include "catalogue/CQuorvaneDoc.h"
-#include "catalogue/DocVolumeTable.h"
+#include "catalogue/VolumeReader.h"
 #include "catalogue/FolderTree.h"
 #include "tools/qvcat/ListingText.h"
 #include "tools/qvcat/QvcatCommand.h"
@@ -9,9 +9,9 @@ namespace qvcat {
 
 // Shared with "ls" without a path. False when a record could not be read.
 bool PrintVolumeRows(CQuorvaneDoc& doc) {
-  CDocVolumeTable volumes(doc);
+  const VolumeTable volumes = doc.Volumes();
   VolumeRows rows;
-  ListVolumes(volumes.Table(), rows);
+  ListVolumes(volumes, rows);
   bool ok = true;
   for (const auto& row : rows) {
     if (row->m_recordStart == 0) ok = false;  // left unread after message 113

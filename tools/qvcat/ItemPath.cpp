@@ -4,7 +4,6 @@
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/CTreeNode.h"
-#include "catalogue/DocVolumeTable.h"
 #include "catalogue/VolumeReader.h"
 #include "catalogue/WalkVolumes.h"
 #include "platform/CodePage.h"
@@ -15,11 +14,11 @@ bool FindItem(CQuorvaneDoc& doc, const std::string& utf8Path, FoundItem* out) {
   std::string path = qv::Utf8ToAnsi(utf8Path);
   if (path.find('\\') == std::string::npos) std::replace(path.begin(), path.end(), '/', '\\');
   while (path.size() > 1 && path.back() == '\\') path.pop_back();
-  CDocVolumeTable volumes(doc);
+  const VolumeTable volumes = doc.Volumes();
   CNodeTree store;
-  for (uint32_t slot = 0; slot < volumes.Count(); ++slot) {
+  for (uint32_t slot = 0; slot < volumes.count; ++slot) {
     CVolumeRecord record;
-    if (!ReadVolume(volumes.Table(), slot, record)) return false;
+    if (!ReadVolume(volumes, slot, record)) return false;
     out->volume = record;
     if (path == record.m_name) {
       out->kind = FoundItem::kVolume;
@@ -29,7 +28,7 @@ bool FindItem(CQuorvaneDoc& doc, const std::string& utf8Path, FoundItem* out) {
     if (path.rfind(record.m_name + "\\", 0) != 0) continue;
     bool found = false;
     WalkVolumes(
-        volumes.Table(), store, slot, slot,
+        volumes, store, slot, slot,
         [&](WalkStep& s) {
           if (s.IsVolumeCall()) return true;
           if (s.file && s.path && *s.path + s.file->m_name == path) {
