@@ -156,6 +156,7 @@ struct CSampleVolumes::Impl {
   bool Folder(const std::string& name, const Fields& f, bool archive);
   bool File(const std::string& name, const Fields& f);
   bool Media(const Fields& f, std::string* block) const;
+  bool CompressedContents(const std::string& archive, std::string* block) const;
   bool Reference(const std::string& kind, const std::string& rest);
   std::vector<CategorySpec> Specs(const CategoryNode& node, std::string* error) const;
 };
@@ -219,6 +220,7 @@ bool CSampleVolumes::Impl::File(const std::string& name, const Fields& f) {
     const auto bytes = ChunkWriter().Stored({text.begin(), text.end()}).Take();
     file.contents.assign(bytes.begin(), bytes.end());
   }
+  if (f.count("packed") && !CompressedContents(Text(f, "packed"), &file.contents)) return false;
   if (f.count("description")) {
     const auto bytes = TextDescription(Text(f, "description"));
     file.description.assign(bytes.begin(), bytes.end());
@@ -251,6 +253,27 @@ bool CSampleVolumes::Impl::Media(const Fields& f, std::string* block) const {
   }
   if (info.kind == kDescPicture) info.flags |= kFlagTopDown;
   const auto bytes = MediaDescription(info, jpeg, note);
+  block->assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+// Stored contents as one compressed chunk: the lh5 stream of the only member of a
+// level-2 .lzh archive (bytes 0-1 header length, 2-6 "-lh5-", 7-10 packed length,
+// 11-14 original length, 20 the level).
+bool CSampleVolumes::Impl::CompressedContents(const std::string& archive,
+                                              std::string* block) const {
+  std::ifstream in(folder + "/" + archive, std::ios::binary);
+  const std::string lzh{std::istreambuf_iterator<char>(in), {}};
+  const auto u32 = [&lzh](size_t at) {
+    return uint32_t(uint8_t(lzh[at])) | uint32_t(uint8_t(lzh[at + 1])) << 8 |
+           uint32_t(uint8_t(lzh[at + 2])) << 16 | uint32_t(uint8_t(lzh[at + 3])) << 24;
+  };
+  if (lzh.size() < 21 || lzh.compare(2, 5, "-lh5-") != 0 || lzh[20] != 2) return false;
+  const size_t start = uint8_t(lzh[0]) | size_t(uint8_t(lzh[1])) << 8;
+  const uint32_t packed = u32(7);
+  if (start > lzh.size() || packed > lzh.size() - start) return false;
+  const auto bytes =
+      ChunkWriter().Compressed({lzh.begin() + start, lzh.begin() + start + packed}, u32(11)).Take();
   block->assign(bytes.begin(), bytes.end());
   return true;
 }

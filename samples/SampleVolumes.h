@@ -6,6 +6,7 @@
 //   archive NAME; size=N; time=ISO; rating=N; comment=TEXT     opens a catalogued archive
 //   end                                                        closes the folder or archive
 //   file NAME; size=N|unknown; rating=N; time=ISO; attr=0xN; contents=TEXT;
+//        packed=FILE.lzh   contents compressed: the lh5 stream of a level-2 archive
 //        description=TEXT, or a picture or video description:
 //          picture=FORMAT,W,H,BITS,COLOURS | video=FORMAT,W,H,FPS,FRAMES
 //          audio=FORMAT,CHANNELS,RATE,BITS,SAMPLES   (videos; none: no audio information)

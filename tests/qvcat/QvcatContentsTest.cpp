@@ -77,6 +77,11 @@ TEST(QvcatContents, StoredContentsToFileAndStdout) {
   auto toStdout = qvtest::RunQvcat(dir.Path(), {"cat", Sample(), "Disketa\\autoexec.bat"});
   EXPECT_EQ(toStdout.status, 0) << toStdout.err;
   EXPECT_EQ(toStdout.out, "@echo off\r\n");
+  // Stored lh5-compressed by a real LHA encoder (samples/poznamky.lzh): the original bytes.
+  auto packed = qvtest::RunQvcat(
+      dir.Path(), {"cat", Sample(), "Data 2019\\Dokumenty\\poznámky k zálohám.txt", "-o", out});
+  EXPECT_EQ(packed.status, 0) << packed.err;
+  EXPECT_EQ(qvtest::Slurp(out), qvtest::Slurp(SampleDir() + "/poznamky.txt"));
   auto none = qvtest::RunQvcat(dir.Path(), {"cat", Sample(), "Data 2019\\pagefile.sys"});
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("no contents"), std::string::npos) << none.err;
@@ -99,10 +104,10 @@ TEST(QvcatContents, StatisticsOfAVolume) {
             "P\xF8\xEDpona\tTyp\tPo\xE8" "et soubor\xF9\tVelikost\t\n"
             ".bat\tBAT Soubor\t1\t120 B\t\n"
             ".*\tV\x9A" "echny soubory\t1\t120 B\t\n");
-  // Every volume: the total row counts all 18 files (archives too) of the sample.
+  // Every volume: the total row counts all 19 files (archives too) of the sample.
   auto all = qvtest::RunQvcat(dir.Path(), {"stats", Sample()});
   EXPECT_EQ(all.status, 0) << all.err;
-  EXPECT_NE(all.out.find("\n.*\tVšechny soubory\t18\t"), std::string::npos) << all.out;
+  EXPECT_NE(all.out.find("\n.*\tVšechny soubory\t19\t"), std::string::npos) << all.out;
   EXPECT_NE(all.out.find("\n.jpg\t"), std::string::npos) << all.out;
   EXPECT_EQ(qvtest::RunQvcat(dir.Path(), {"stats", Sample(), "--volume", "4"}).status, 2);
 }

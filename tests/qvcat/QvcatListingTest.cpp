@@ -17,7 +17,7 @@ TEST(QvcatListing, VolumesAndLsWithoutPath) {
   auto volumes = qvtest::RunQvcat(dir.Path(), {"volumes", Sample()});
   EXPECT_EQ(volumes.status, 0) << volumes.err;
   EXPECT_EQ(volumes.out,
-            "Data 2019\t9\t4\t37.11 MB\t1.5.2019 10:00:00\t"
+            "Data 2019\t10\t4\t37.12 MB\t1.5.2019 10:00:00\t"
             "Zálohy dokumentů a fotek., Druhý řádek komentáře.\n"
             "Hudba CD\t3\t3\t21.00 MB\t10.6.2019 18:00:00\tVypálené MP3\n"
             "ftp.example.cz\t2\t2\t4.00 GB\t20.1.2020 7:30:00\tVeřejný FTP server\n"
@@ -38,7 +38,9 @@ TEST(QvcatListing, LsFolderAndArchive) {
        "Koš\t[5]\t0 B\tSložka souborů\t\t-----\n"
        "Účetnictví 2018.xlsx\t[4]\t47.08 KB\tXLSX Soubor\t15.1.2019 9:00:00\t-a---\n"
        "zápis z porady.docx\t\t15.50 KB\tDOCX Soubor\t20.2.2019 14:30:00\t-a---\t"
-       "Zápis z porady 20. 2. 2019\n"},
+       "Zápis z porady 20. 2. 2019\n"
+       "*poznámky k zálohám.txt\t\t1.74 KB\tTXT Soubor\t2.4.2019 19:45:00\t-a---\t"
+       "Jak a kdy zálohovat\n"},
       {"Data 2019/Dokumenty/staré dopisy.zip",
        "přílohy.tar.gz\t\t512.00 KB\tGZ Soubor\t\t-a---\n"
        "dopis babičce.txt\t\t2.00 KB\tTXT Soubor\t1.6.2010 10:00:00\t-a---\n"},

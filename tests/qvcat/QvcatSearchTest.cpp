@@ -179,8 +179,11 @@ TEST(QvcatSearch, FindsTheExpectedEntriesInTheSample) {
        "Píseň o lásce.mp3\t[4]\tHudba CD\\Žánry\\Rock\\\t5.00 MB\t\t\t-a---\t\t\n"
        "Kytara.mp3\t\tHudba CD\\Žánry\\Rock\\\t4.00 MB\t\t\t-a---\t\t\n"
        "Dvořák - Novosvětská.mp3\t[5]\tHudba CD\\Žánry\\Vážná hudba\\\t12.00 MB\t\t\t-a---\t\t\n"},
+      // The second file's contents are stored lh5-compressed.
       {{"--in-contents", "KATALOG"},
-       "čti mě.txt\t\tData 2019\\\t412 B\t30.4.2019\t8:15:00\t-a---\tUkázkový popis souboru.\t\n"},
+       "čti mě.txt\t\tData 2019\\\t412 B\t30.4.2019\t8:15:00\t-a---\tUkázkový popis souboru.\t\n"
+       "poznámky k zálohám.txt\t\tData 2019\\Dokumenty\\\t1.74 KB\t2.4.2019\t19:45:00\t-a---\t"
+       "Jak a kdy zálohovat\t\n"},
       {{"--in-comments", "dovolen"},
        "2019 Léto\t\tData 2019\\Fotky\\2019 Léto\\\tSložka souborů\t\t\t-----\t"
        "Dovolená na Šumavě\t\n"},
