@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "catalogue/DisplayName.h"
 #include "catalogue/FileEntryStream.h"
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
@@ -50,10 +51,7 @@ ReadFailure ReadChildLists(CCatalogueFile& file, CNodeTree& tree, CFolderNode* p
     node->m_fileCount = scratch.m_fileCount;
     node->m_ratingPos = scratch.m_ratingPos;
     node->m_entryOffset = offset;
-    if (forView && node->IsArchive())
-      node->m_displayName = qv::Format(qv::Str(359).c_str(), node->m_name.c_str());
-    else
-      node->m_displayName = node->m_name;
+    node->m_displayName = forView ? qv::FolderDisplayName(*node, qv::kShowAsStored) : node->m_name;
     tree.AddChild(owner, node);
     open.push_back(node);
   }

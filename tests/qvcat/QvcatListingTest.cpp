@@ -28,6 +28,22 @@ TEST(QvcatListing, VolumesAndLsWithoutPath) {
 
 TEST(QvcatListing, LsFolderAndArchive) {
   qvtest::ScopedFolder dir;
+  qv::Registry::ResetInstance(dir.Path());
+  const std::string settings = "Software\\Halvernix\\Quorvane 3 Viewer\\Settings";
+  // By default the type column holds the desktop's names (shared-mime-info, Czech).
+  auto desktop = qvtest::RunQvcat(dir.Path(), {"ls", Sample(), "Data 2019\\Dokumenty"});
+  EXPECT_EQ(desktop.status, 0) << desktop.err;
+  EXPECT_EQ(desktop.out,
+            "staré dopisy.zip\t\t1024.00 KB\tarchiv ZIP\t1.12.2018 10:00:00\t-a---\n"
+            "Koš\t[5]\t0 B\tsložka\t\t-----\n"
+            "Účetnictví 2018.xlsx\t[4]\t47.08 KB\tsešit Excel 2007\t15.1.2019 9:00:00\t-a---\n"
+            "zápis z porady.docx\t\t15.50 KB\tdokument Word 2007\t20.2.2019 14:30:00\t-a---\t"
+            "Zápis z porady 20. 2. 2019\n"
+            "*poznámky k zálohám.txt\t\t1.74 KB\tprostý textový dokument\t2.4.2019 19:45:00\t"
+            "-a---\tJak a kdy zálohovat\n");
+  // Without system icons: "Složka souborů" for folders, "EXT Soubor" or "Soubor" for files.
+  ASSERT_TRUE(qv::Registry::Instance().SetDword(qv::Hive::CurrentUser, settings,
+                                                "Show System Icons", 0));
   struct Case {
     const char* path;
     const char* out;
@@ -85,6 +101,8 @@ TEST(QvcatListing, NamesTakeTheLetterCaseOfShow) {
     const char* ls;  // ls "Data 2019"
     const char* tree;
   };
+  ASSERT_TRUE(qv::Registry::Instance().SetDword(qv::Hive::CurrentUser, settings,
+                                                "Show System Icons", 0));
   const Case cases[] = {
       {4,
        "DOKUMENTY\t\t0 B\tSložka souborů\t1.3.2019 12:00:00\t-----\tPracovní dokumenty\n"

@@ -13,7 +13,7 @@
 #include "viewer/app/ViewerSettings.h"
 #include "viewer/app/WindowPlacement.h"
 #include "viewer/browse/ListSort.h"
-#include "viewer/browse/RowText.h"
+#include "catalogue/RowText.h"
 #include "viewer/frame/CPaneSplitterWnd.h"
 #include "viewer/search/MaskMarking.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "catalogue/CQuorvaneDoc.h"
-#include "catalogue/VolumeReader.h"
 #include "catalogue/FolderTree.h"
+#include "catalogue/VolumeReader.h"
 #include "platform/CodePage.h"
 #include "tools/qvcat/ListingText.h"
 #include "tools/qvcat/QvcatCommand.h"
@@ -60,9 +60,10 @@ int ListFolder(CQuorvaneDoc& doc, const std::string& utf8Path) {
     return kExitFailure;
   }
   const ListingSettings settings = LoadListingSettings();
+  CMimeTypeNames names;
   CNodeTree tree;
-  const CFolderNode* folder = ReadVolumeFolders(volumes, uint32_t(slot), tree,
-                                                TreeVariant::View, settings.hideTrash);
+  const CFolderNode* folder =
+      ReadVolumeFolders(volumes, uint32_t(slot), tree, TreeVariant::View, settings.hideTrash);
   if (folder == nullptr) return kExitFailure;
   for (size_t i = 1; i < parts.size() && folder != nullptr; ++i)
     folder = FindChild(folder, parts[i]);
@@ -77,8 +78,8 @@ int ListFolder(CQuorvaneDoc& doc, const std::string& utf8Path) {
   FileRows rows;
   const ListTotals totals = ReadFolderToList(*doc.File(), volume, *folder, options, rows);
   for (size_t i = 1; i < rows.size(); ++i) {  // row 0 is ".."
-    if (!settings.showFiles && !rows[i]->IsFolderRow()) continue;
-    PrintRow(FileCells(*doc.File(), volume, *rows[i], settings));
+    if (!settings.text.showFiles && !rows[i]->IsFolderRow()) continue;
+    PrintRow(FileCells(*doc.File(), volume, *rows[i], settings, names));
   }
   return totals.complete ? kExitOk : kExitFailure;
 }
@@ -97,9 +98,10 @@ const Command kLs = {
     "when the path holds no \"\\\"): its folders and archives, then its files, one row\n"
     "each: name (\"*\" before it when the contents are stored), rating, size, type,\n"
     "modified, attributes, comment. Without PATH, the volumes as \"volumes\" prints\n"
-    "them. The viewer's settings \"Show\" (letter case of names), \"Show Files\",\n"
-    "\"Show Folders\", \"Show Archives\", \"Hide Trash\" and \"Only Bytes\" apply. Cells\n"
-    "are separated by TAB characters.\n",
+    "them. Type names come from the shared-mime-info database. The viewer's settings\n"
+    "\"Show\" (letter case of names), \"Show System Icons\" (0: type names by the\n"
+    "extension), \"Show Files\", \"Show Folders\", \"Show Archives\", \"Hide Trash\" and\n"
+    "\"Only Bytes\" apply. Cells are separated by TAB characters.\n",
     {},
     0,
     1,

@@ -72,7 +72,7 @@ int RunTree(const GlobalOptions& global, const ParsedArgs& args) {
       continue;
     }
     PrintRow({record.m_name});
-    PrintFolders(root, settings.show);
+    PrintFolders(root, settings.text.show);
   }
   return status;
 }

@@ -1,22 +1,21 @@
-// Cells of the listings that qvcat prints: volume rows (the volume-list columns) and
-// folder-contents rows (the file-list columns), as ANSI texts, and the viewer
-// settings that shape them.
+// Rows of the listings that qvcat prints: volume rows (the volume-list columns) and
+// folder-contents rows (the file-list columns), as the viewer's lists show them
+// (catalogue/RowText.h), and the viewer settings that shape them.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "catalogue/CCatalogueFile.h"
 #include "catalogue/CFileItem.h"
 #include "catalogue/CVolumeRecord.h"
+#include "catalogue/RowText.h"
+#include "tools/qvcat/MimeTypeNames.h"
 
 namespace qvcat {
 
 struct ListingSettings {
-  uint32_t show = 0;         // "Show": letter case of names (catalogue/DisplayName.h)
-  bool onlyBytes = false;    // "Only Bytes"
-  bool showFiles = true;     // "Show Files"
+  qv::RowTextOptions text;   // "Show", "Only Bytes", "Show System Icons", "Show Files"
   bool showFolders = true;   // "Show Folders"
   bool showArchives = true;  // "Show Archives"
   bool hideTrash = false;    // "Hide Trash"
@@ -27,9 +26,10 @@ ListingSettings LoadListingSettings();
 
 // Name, files, folders, size, added "date time", comment (slot 0, CR LF as ", ").
 std::vector<std::string> VolumeCells(CCatalogueFile& file, const CVolumeRecord& volume);
-// Name (in the letter case of "Show", "*" before it with stored contents), rating, size, type,
+// Name ("*" before it with stored contents), rating, size, type (from `names`),
 // modified, attributes, comment or description (one line).
 std::vector<std::string> FileCells(CCatalogueFile& file, const CVolumeRecord& volume,
-                                   const CFileItem& row, const ListingSettings& settings);
+                                   const CFileItem& row, const ListingSettings& settings,
+                                   CMimeTypeNames& names);
 
 }  // namespace qvcat

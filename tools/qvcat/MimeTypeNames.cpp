@@ -54,4 +54,9 @@ std::string CMimeTypeNames::TypeName(const std::string& extension) {
   return name;
 }
 
+std::string CMimeTypeNames::FolderTypeName() {
+  if (!m_folderName) m_folderName = qv::Utf8ToAnsi(Comment("inode/directory"));
+  return *m_folderName;
+}
+
 }  // namespace qvcat

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "catalogue/Statistics.h"
@@ -16,6 +17,8 @@ class CMimeTypeNames : public IExtensionTypeNames {
   explicit CMimeTypeNames(std::string root = "/usr/share/mime");
   // ANSI name, or "" when the database has none.
   std::string TypeName(const std::string& extension) override;
+  // The type name of a folder (inode/directory), ANSI; "" when the database has none.
+  std::string FolderTypeName();
 
  private:
   void LoadGlobs();
@@ -25,6 +28,7 @@ class CMimeTypeNames : public IExtensionTypeNames {
   bool m_loaded = false;
   std::map<std::string, std::string> m_typeOfExtension;  // ".txt" -> "text/plain"
   std::map<std::string, std::string> m_cache;
+  std::optional<std::string> m_folderName;
 };
 
 }  // namespace qvcat

@@ -10,7 +10,7 @@
 #include "viewer/app/QtText.h"
 #include "viewer/browse/CSortHeader.h"
 #include "viewer/browse/DibImage.h"
-#include "viewer/browse/EntryComments.h"
+#include "catalogue/EntryComments.h"
 #include "viewer/browse/IconLists.h"
 #include "viewer/browse/ListSort.h"
 #include "viewer/browse/TypeIcons.h"

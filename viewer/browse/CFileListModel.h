@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/FolderTree.h"
-#include "viewer/browse/RowText.h"
+#include "catalogue/RowText.h"
 
 namespace qv {
 

@@ -8,7 +8,7 @@
 #include "viewer/app/QtText.h"
 #include "viewer/browse/IconLists.h"
 #include "viewer/browse/ListSort.h"
-#include "viewer/browse/RowText.h"
+#include "catalogue/RowText.h"
 
 namespace qv {
 

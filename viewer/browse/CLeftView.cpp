@@ -14,7 +14,7 @@
 #include "viewer/app/QtText.h"
 #include "viewer/app/ViewerSettings.h"
 #include "viewer/browse/CQuorvaneView.h"
-#include "viewer/browse/EntryComments.h"
+#include "catalogue/EntryComments.h"
 #include "viewer/browse/ListSort.h"
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/CMainFrame.h"

@@ -7,7 +7,7 @@
 #include "catalogue/CFolderNode.h"
 #include "catalogue/CVolumeRecord.h"
 #include "platform/CodePage.h"
-#include "viewer/browse/RowText.h"
+#include "catalogue/RowText.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 
 #include "viewer/app/QtText.h"
 #include "viewer/browse/IconLists.h"
-#include "viewer/browse/RowText.h"
+#include "catalogue/RowText.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/browse/RowText.h"
+#include "catalogue/RowText.h"
 
 #include "catalogue/CFileItem.h"
 #include "catalogue/CFolderNode.h"

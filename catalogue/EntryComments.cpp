@@ -1,10 +1,10 @@
-#include "viewer/browse/EntryComments.h"
+#include "catalogue/EntryComments.h"
 
 #include "catalogue/CCatalogueFile.h"
 #include "catalogue/CFileItem.h"
 #include "catalogue/CVolumeRecord.h"
 #include "catalogue/Contents.h"
-#include "viewer/browse/RowText.h"
+#include "catalogue/RowText.h"
 
 namespace qv {
 

@@ -1,5 +1,5 @@
-// The file list's display texts, computed on demand for one cell (the list's
-// display callback). Plain C++: the Qt model only asks.
+// The display texts of the volume list and of folder contents, one cell at a time:
+// the viewer's list model asks for them on demand, qvcat prints whole rows.
 #pragma once
 
 #include <cstdint>
