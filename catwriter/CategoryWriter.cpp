@@ -6,20 +6,20 @@ namespace qv {
 
 CategorySpec CategoryFolderSpec(std::string name, std::vector<CategorySpec> children,
                                 bool expanded) {
-  CategorySpec spec;
-  spec.flags = 0x40 | (expanded ? 0x100 : 0);
-  spec.name = std::move(name);
-  spec.children = std::move(children);
-  return spec;
+  CategorySpec categorySpec;
+  categorySpec.flags = 0x40 | (expanded ? 0x100 : 0);
+  categorySpec.name = std::move(name);
+  categorySpec.children = std::move(children);
+  return categorySpec;
 }
 
 static CategorySpec Reference(uint32_t flags, uint32_t slot, uint32_t offset, std::string path) {
-  CategorySpec spec;
-  spec.flags = flags;
-  spec.slot = slot;
-  spec.entryOffset = offset;
-  spec.path = std::move(path);
-  return spec;
+  CategorySpec categorySpec;
+  categorySpec.flags = flags;
+  categorySpec.slot = slot;
+  categorySpec.entryOffset = offset;
+  categorySpec.path = std::move(path);
+  return categorySpec;
 }
 
 CategorySpec FileRefSpec(uint32_t slot, uint32_t offset, std::string path) {

@@ -58,13 +58,13 @@ void WriteExtension(ByteWriter& w, const CVolumeRecord& r, uint16_t size, uint16
 
 }  // namespace
 
-std::vector<uint8_t> BuildVolumeRecord(const VolumeSpec& spec, uint32_t regionStart,
+std::vector<uint8_t> BuildVolumeRecord(const VolumeSpec& volumeSpec, uint32_t regionStart,
                                        uint32_t fileArea) {
-  const CVolumeRecord& r = spec.record;
+  const CVolumeRecord& r = volumeSpec.record;
   const bool ivvq = r.m_magic == kVolumeRecordMagic;
   const bool old = r.m_version == 0 || (ivvq && (r.m_version == 0x200 || r.m_version == 0x201));
   const bool extended = ivvq && r.m_version >= 0x202 && r.m_version <= 0x2FF;
-  const uint32_t defaultSize = spec.comments.empty() ? 0 : 200;
+  const uint32_t defaultSize = volumeSpec.comments.empty() ? 0 : 200;
 
   uint32_t oldSize = r.m_oldCommentSize;
   if (old && oldSize == 0) oldSize = defaultSize;
@@ -72,29 +72,30 @@ std::vector<uint8_t> BuildVolumeRecord(const VolumeSpec& spec, uint32_t regionSt
   WriteFixedFields(w, r, fileArea, oldSize);
   uint32_t length = 0;
   if (old) {
-    if (r.m_version != 0) w.Raw(spec.extraBytes);
+    if (r.m_version != 0) w.Raw(volumeSpec.extraBytes);
     length = static_cast<uint32_t>(w.Size());
-    WriteCommentArea(w, spec.comments, oldSize != 0 ? 1 : 0, oldSize);
+    WriteCommentArea(w, volumeSpec.comments, oldSize != 0 ? 1 : 0, oldSize);
     if (r.m_version == 0) length = static_cast<uint32_t>(w.Size());
-  } else if (extended && !spec.omitExtension) {
+  } else if (extended && !volumeSpec.omitExtension) {
     const uint16_t size = Clamp16(r.m_commentSize != 0 ? r.m_commentSize : defaultSize);
-    const uint16_t slots = Clamp16(r.m_commentSlots != 0 ? r.m_commentSlots : spec.comments.size());
+    const uint16_t slots =
+        Clamp16(r.m_commentSlots != 0 ? r.m_commentSlots : volumeSpec.comments.size());
     uint16_t written = Clamp16(r.m_commentsWritten);
     if (written == 0)
-      written = Clamp16(std::count_if(spec.comments.begin(), spec.comments.end(),
+      written = Clamp16(std::count_if(volumeSpec.comments.begin(), volumeSpec.comments.end(),
                                       [](const std::string& c) { return !c.empty(); }));
     WriteExtension(w, r, size, slots, written);
-    w.Raw(spec.extraBytes);
-    WriteCommentArea(w, spec.comments, slots, size);
+    w.Raw(volumeSpec.extraBytes);
+    WriteCommentArea(w, volumeSpec.comments, slots, size);
     length = static_cast<uint32_t>(w.Size());
   } else {
     length = static_cast<uint32_t>(w.Size());
   }
-  w.PatchU32(436, spec.recordLength.value_or(length));
+  w.PatchU32(436, volumeSpec.recordLength.value_or(length));
   return w.Take();
 }
 
-CVolumeWriter::CVolumeWriter(VolumeSpec spec) : m_spec(std::move(spec)) {
+CVolumeWriter::CVolumeWriter(VolumeSpec volumeSpec) : m_spec(std::move(volumeSpec)) {
   m_tree.U32(m_spec.rootPresent ? 1 : 0);
   Open root{SIZE_MAX, 0, 0, false, false, m_spec.root};
   if (m_spec.rootPresent) {
@@ -114,14 +115,14 @@ void CVolumeWriter::CloseFileList(Open& open) {
   if (open.listClosed) return;
   open.listClosed = true;
   if (open.entryFields == SIZE_MAX) return;
-  m_tree.PatchU32(open.entryFields, open.spec.fileListOffset.value_or(open.listStart));
-  m_tree.PatchU32(open.entryFields + 4, open.spec.fileCount.value_or(open.count));
+  m_tree.PatchU32(open.entryFields, open.folder.fileListOffset.value_or(open.listStart));
+  m_tree.PatchU32(open.entryFields + 4, open.folder.fileCount.value_or(open.count));
 }
 
 uint32_t CVolumeWriter::BeginFolder(const FolderSpec& folder) {
   Open& parent = m_open.back();
   CloseFileList(parent);
-  const bool parentIsArchive = (parent.spec.attributes & 0x8000) != 0 && m_open.size() > 1;
+  const bool parentIsArchive = (parent.folder.attributes & 0x8000) != 0 && m_open.size() > 1;
   const bool inArchive = parent.inArchive || parentIsArchive;
   const bool archive = (folder.attributes & 0x8000) != 0;
   if (archive) {
@@ -183,7 +184,7 @@ uint32_t CVolumeWriter::AddFile(const FileSpec& file) {
   if (format & 0xF0) m_files.Raw(file.description);
   ++open.count;
 
-  const bool inArchive = open.inArchive || (m_open.size() > 1 && (open.spec.attributes & 0x8000));
+  const bool inArchive = open.inArchive || (m_open.size() > 1 && (open.folder.attributes & 0x8000));
   if (inArchive)
     ++m_stats.m_filesInArchives, m_stats.m_sizeInArchives += file.size;
   else

@@ -3,7 +3,7 @@
 // added right after it is opened, before its first subfolder, so that each folder's
 // file entries form one run. Memory holds the region being built only.
 //
-//   CVolumeWriter w(spec);
+//   CVolumeWriter w(volumeSpec);
 //   w.AddFile(...);                    // files of the root
 //   w.BeginFolder({.name = "docs"});   // returns the entry's tree offset
 //   w.AddFile(...);                    // returns the entry's file area offset
@@ -71,7 +71,7 @@ struct VolumeSpec {
 
 class CVolumeWriter {
  public:
-  explicit CVolumeWriter(VolumeSpec spec);
+  explicit CVolumeWriter(VolumeSpec volumeSpec);
 
   // Opens a folder below the current one; returns the position of its entry relative
   // to the tree start (what category references and CFolderNode::m_entryOffset hold).
@@ -101,7 +101,7 @@ class CVolumeWriter {
     uint32_t count;
     bool listClosed;
     bool inArchive;
-    FolderSpec spec;
+    FolderSpec folder;
   };
   void WriteFolderEntry(const FolderSpec& folder);
   void CloseFileList(Open& open);
@@ -118,8 +118,8 @@ class CVolumeWriter {
   CVolumeRecord m_stats;
 };
 
-// Just the record bytes of `spec` (record tests), with the file area position given.
-std::vector<uint8_t> BuildVolumeRecord(const VolumeSpec& spec, uint32_t regionStart,
+// Just the record bytes of `volumeSpec` (record tests), with the file area position given.
+std::vector<uint8_t> BuildVolumeRecord(const VolumeSpec& volumeSpec, uint32_t regionStart,
                                        uint32_t fileArea);
 
 }  // namespace qv

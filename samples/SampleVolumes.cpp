@@ -162,8 +162,8 @@ struct CSampleVolumes::Impl {
 };
 
 bool CSampleVolumes::Impl::Volume(const std::string& name, const Fields& f) {
-  VolumeSpec spec;
-  CVolumeRecord& r = spec.record;
+  VolumeSpec volumeSpec;
+  CVolumeRecord& r = volumeSpec.record;
   uint64_t type = kVolumeHardDisk, serial = 0;
   if (!Number(f, "type", &type) || !Number(f, "serial", &serial) ||
       !Time(f, "added", &r.m_addedTime))
@@ -177,9 +177,9 @@ bool CSampleVolumes::Impl::Volume(const std::string& name, const Fields& f) {
   r.m_createdOn = Text(f, "computer");
   r.m_fileSystem = Text(f, "fs");
   r.m_commentSize = 200;
-  spec.comments = {Text(f, "comment")};
+  volumeSpec.comments = {Text(f, "comment")};
   slots[name] = uint32_t(volumes.size());
-  volumes.push_back(std::make_unique<CVolumeWriter>(spec));
+  volumes.push_back(std::make_unique<CVolumeWriter>(volumeSpec));
   names.push_back(name);
   path.clear();
   return true;

@@ -30,12 +30,13 @@ std::string CNamePattern::Fold(std::string_view s) const {
   return std::string(s);
 }
 
-CNamePattern::Outcome CNamePattern::Compile(const NamePatternSpec& spec) {
+CNamePattern::Outcome CNamePattern::Compile(const NamePatternSpec& patternSpec) {
   *this = CNamePattern();
-  m_caseMode = spec.caseMode;
-  m_kind =
-      (spec.kind == kPatternPart || spec.kind == kPatternRegex) ? spec.kind : kPatternWildcards;
-  const std::string text = spec.text.substr(0, spec.text.find('\0'));
+  m_caseMode = patternSpec.caseMode;
+  m_kind = (patternSpec.kind == kPatternPart || patternSpec.kind == kPatternRegex)
+               ? patternSpec.kind
+               : kPatternWildcards;
+  const std::string text = patternSpec.text.substr(0, patternSpec.text.find('\0'));
   Outcome outcome = Outcome::kOk;
 
   if (m_kind == kPatternWildcards) {
@@ -54,15 +55,15 @@ CNamePattern::Outcome CNamePattern::Compile(const NamePatternSpec& spec) {
     m_kind = kPatternPart;  // for this pattern only; what the dialog stores stays 2
     return Outcome::kRegexFallback;
   }
-  if (spec.similar) {
+  if (patternSpec.similar) {
     m_similar = m_similarMatcher.Prepare(m_text);
     if (!m_similar) outcome = Outcome::kSimilarUnavailable;
   }
   return outcome;
 }
 
-CNamePattern::Outcome CNamePattern::CompileAndReport(const NamePatternSpec& spec) {
-  const Outcome outcome = Compile(spec);
+CNamePattern::Outcome CNamePattern::CompileAndReport(const NamePatternSpec& patternSpec) {
+  const Outcome outcome = Compile(patternSpec);
   if (outcome == Outcome::kRegexFallback)
     ShowMessageText(kMsgRegexFallback, Str(kMsgRegexFallback), MsgButtons::Ok, MsgIcon::Warning);
   else if (outcome == Outcome::kSimilarUnavailable)

@@ -47,10 +47,10 @@ class CNamePattern {
   };
 
   // Builds the matcher; shows nothing.
-  Outcome Compile(const NamePatternSpec& spec);
+  Outcome Compile(const NamePatternSpec& patternSpec);
   // Builds the matcher and reports a fallback through the messages interface
   // (message 400 for an expression, 116 for similar words).
-  Outcome CompileAndReport(const NamePatternSpec& spec);
+  Outcome CompileAndReport(const NamePatternSpec& patternSpec);
 
   bool Matches(std::string_view name);
 

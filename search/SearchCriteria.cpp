@@ -46,12 +46,12 @@ uint32_t RequiredAttributes(const SearchProfile& f) {
 void BuildPattern(const SearchProfile& f, SearchCriteria* c) {
   const std::string text = Terminated(f.what).substr(0, kMaxSearchText);
   c->what = FoldAsciiString(text);
-  NamePatternSpec spec;
-  spec.text = c->what;
-  spec.kind = f.kind;
-  spec.caseMode = CaseMode::kAscii;
-  spec.similar = f.similar != 0 && f.kind == kPatternPart;
-  c->pattern.CompileAndReport(spec);
+  NamePatternSpec patternSpec;
+  patternSpec.text = c->what;
+  patternSpec.kind = f.kind;
+  patternSpec.caseMode = CaseMode::kAscii;
+  patternSpec.similar = f.similar != 0 && f.kind == kPatternPart;
+  c->pattern.CompileAndReport(patternSpec);
   c->kind = c->pattern.Kind();
   c->similar = c->pattern.Similar();
   c->multiMask = c->kind == kPatternWildcards && c->pattern.Masks().size() >= 2;

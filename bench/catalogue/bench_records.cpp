@@ -28,10 +28,10 @@ constexpr int kFilesPerVolume = 250000;
 constexpr int kBigFolderFiles = 100000;
 
 std::vector<uint8_t> BuildVolume(int index, uint32_t start) {
-  qv::VolumeSpec spec;
-  spec.record.m_name = "Volume " + std::to_string(index);
-  spec.record.m_type = kVolumeHardDisk;
-  qv::CVolumeWriter w(spec);
+  qv::VolumeSpec volumeSpec;
+  volumeSpec.record.m_name = "Volume " + std::to_string(index);
+  volumeSpec.record.m_type = kVolumeHardDisk;
+  qv::CVolumeWriter w(volumeSpec);
   const int folders = kTopFolders * (1 + kSubFolders);
   const int bigFiles = index == 0 ? kBigFolderFiles : 0;
   const int perFolder = (kFilesPerVolume - bigFiles) / (folders - (bigFiles ? 1 : 0));

@@ -26,10 +26,10 @@ constexpr int kFolders = 5000;
 constexpr int kFilesPerFolder = 50;
 
 std::vector<uint8_t> BuildVolume(int index, uint32_t start) {
-  qv::VolumeSpec spec;
-  spec.record.m_name = "Volume " + std::to_string(index);
-  spec.record.m_type = kVolumeHardDisk;
-  qv::CVolumeWriter w(spec);
+  qv::VolumeSpec volumeSpec;
+  volumeSpec.record.m_name = "Volume " + std::to_string(index);
+  volumeSpec.record.m_type = kVolumeHardDisk;
+  qv::CVolumeWriter w(volumeSpec);
   char name[40];
   int n = 0;
   for (int d = 0; d < kFolders; ++d) {
@@ -38,8 +38,10 @@ std::vector<uint8_t> BuildVolume(int index, uint32_t start) {
     w.BeginFolder(folder);
     for (int i = 0; i < kFilesPerFolder; ++i, ++n) {
       int ext = n % 41;
-      if (ext == 40) std::snprintf(name, sizeof name, "noext_%d", n);
-      else std::snprintf(name, sizeof name, "f_%d.%s%d", n, n % 3 ? "ext" : "EXT", ext);
+      if (ext == 40)
+        std::snprintf(name, sizeof name, "noext_%d", n);
+      else
+        std::snprintf(name, sizeof name, "f_%d.%s%d", n, n % 3 ? "ext" : "EXT", ext);
       qv::FileSpec f;
       f.name = name;
       f.size = uint64_t(n) * 37 % 5000000;
@@ -94,8 +96,7 @@ void BM_Statistics1M(benchmark::State& state) {
     double before = StatusKiB("VmRSS:");
     CStatisticsTable table;
     std::atomic<bool> stop{false};
-    StatsOutcome outcome =
-        CountStatistics(fixture.table, {0, 1, 2, 3}, nullptr, stop, {}, &table);
+    StatsOutcome outcome = CountStatistics(fixture.table, {0, 1, 2, 3}, nullptr, stop, {}, &table);
     if (outcome != StatsOutcome::Complete || table.Total().count != 1000000u)
       state.SkipWithError("count");
     peakAbove = std::max(peakAbove, StatusKiB("VmHWM:") - before);

@@ -64,11 +64,11 @@ std::string TempDir() {
 std::string Catalogue(uint32_t folders) {
   const std::string path = TempDir() + "/qv-bench-export-" + std::to_string(folders) + ".qvd";
   if (std::filesystem::exists(path)) return path;
-  qv::VolumeSpec spec;
-  spec.record.m_name = "Bench";
-  spec.record.m_type = kVolumeHardDisk;
-  spec.comments = {"bench volume", "a folder comment\r\nwith two lines"};
-  auto w = std::make_shared<qv::CVolumeWriter>(spec);
+  qv::VolumeSpec volumeSpec;
+  volumeSpec.record.m_name = "Bench";
+  volumeSpec.record.m_type = kVolumeHardDisk;
+  volumeSpec.comments = {"bench volume", "a folder comment\r\nwith two lines"};
+  auto w = std::make_shared<qv::CVolumeWriter>(volumeSpec);
   for (uint32_t f = 0; f < folders; ++f) {
     qv::FolderSpec folder;
     folder.name = "folder" + std::to_string(f);

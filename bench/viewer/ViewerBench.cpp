@@ -25,10 +25,10 @@ namespace {
 std::string g_dir;
 
 std::string WriteCatalogue(const std::string& name, int files, int folders) {
-  qv::VolumeSpec spec;
-  spec.record.m_name = "Big";
-  spec.record.m_type = 3;
-  qv::CVolumeWriter v(spec);
+  qv::VolumeSpec volumeSpec;
+  volumeSpec.record.m_name = "Big";
+  volumeSpec.record.m_type = 3;
+  qv::CVolumeWriter v(volumeSpec);
   qv::FolderSpec many;
   many.name = "many";
   v.BeginFolder(many);

@@ -1,5 +1,3 @@
-#include "catalogue/Contents.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,6 +5,7 @@
 #include "ContentsTestUtil.h"
 #include "RecordsTestUtil.h"
 #include "catalogue/CFileItem.h"
+#include "catalogue/Contents.h"
 #include "catalogue/WalkVolumes.h"
 #include "catwriter/ChunkWriter.h"
 #include "catwriter/DescriptionWriter.h"
@@ -34,11 +33,11 @@ struct ContentsCatalogue {
   std::vector<uint8_t> text = qvtest::ReadData("lh5/text20000.txt");
 
   ContentsCatalogue() {
-    qv::VolumeSpec spec = qvtest::NamedVolume("Disk");
-    spec.record.m_commentSize = 16;
-    spec.record.m_commentSlots = 4;
-    spec.comments = {"Volume comment", "", "0123456789ABCDEF"};
-    qv::CVolumeWriter w(spec);
+    qv::VolumeSpec volumeSpec = qvtest::NamedVolume("Disk");
+    volumeSpec.record.m_commentSize = 16;
+    volumeSpec.record.m_commentSlots = 4;
+    volumeSpec.comments = {"Volume comment", "", "0123456789ABCDEF"};
+    qv::CVolumeWriter w(volumeSpec);
     qvtest::Lh5Stream lh5 = qvtest::Lh5FromArchive("lh5/text20000.lzh");
     qv::ChunkWriter chunks;
     chunks.Stored({'<', '>'}).Compressed(lh5.packed, lh5.unpacked);
@@ -58,11 +57,14 @@ struct ContentsCatalogue {
     qvtest::AddVolume(catalogue, w);
     EXPECT_TRUE(opened.Open(*catalogue.Build()));
     CNodeTree store;
-    WalkVolumes(opened.Table(), store, 0, 0, [this](WalkStep& s) {
-      if (s.IsVolumeCall()) volume = *s.volume;
-      if (s.file) items[s.file->m_name] = *s.file;
-      return true;
-    }, 0);
+    WalkVolumes(
+        opened.Table(), store, 0, 0,
+        [this](WalkStep& s) {
+          if (s.IsVolumeCall()) volume = *s.volume;
+          if (s.file) items[s.file->m_name] = *s.file;
+          return true;
+        },
+        0);
   }
 };
 
@@ -169,8 +171,10 @@ TEST(Contents, ShownContentsStayInsideTheTemporaryFolder) {
   EXPECT_EQ(ShowContents(c.opened.File(), c.items["photo.jpeg"], nullptr, false),
             ShowResult::NoContents);
   qv::RemoveTempFolder();
-  if (old) setenv("TMPDIR", saved.c_str(), 1);
-  else unsetenv("TMPDIR");
+  if (old)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -121,11 +121,11 @@ TEST(FolderTree, FolderListing) {
 }
 
 TEST(FolderTree, DamagedListReports113AndKeepsRows) {
-  qv::VolumeSpec spec = qvtest::NamedVolume("Disk");
+  qv::VolumeSpec volumeSpec = qvtest::NamedVolume("Disk");
   qv::FolderSpec root;
   root.fileCount = 1000000;  // far more entries than the file holds
-  spec.root = root;
-  qv::CVolumeWriter volume(spec);
+  volumeSpec.root = root;
+  qv::CVolumeWriter volume(volumeSpec);
   volume.AddFile(qvtest::File("one", 1));
   volume.AddFile(qvtest::File("two", 2));
   qv::CCatalogueWriter catalogue;

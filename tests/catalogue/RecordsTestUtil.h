@@ -50,11 +50,11 @@ class OpenedCatalogue {
 };
 
 inline qv::VolumeSpec NamedVolume(const std::string& name, uint32_t type = kVolumeHardDisk) {
-  qv::VolumeSpec spec;
-  spec.record.m_name = name;
-  spec.record.m_type = type;
-  spec.root.name = "";
-  return spec;
+  qv::VolumeSpec volumeSpec;
+  volumeSpec.record.m_name = name;
+  volumeSpec.record.m_type = type;
+  volumeSpec.root.name = "";
+  return volumeSpec;
 }
 
 // Adds the writer's region as the next volume; the writer must outlive Build().
@@ -143,9 +143,9 @@ class SampleCatalogue {
 
  private:
   static qv::VolumeSpec EmptySpec() {
-    qv::VolumeSpec spec = NamedVolume("Empty");
-    spec.rootPresent = false;
-    return spec;
+    qv::VolumeSpec volumeSpec = NamedVolume("Empty");
+    volumeSpec.rootPresent = false;
+    return volumeSpec;
   }
   qv::CVolumeWriter m_data;
   qv::CVolumeWriter m_empty;

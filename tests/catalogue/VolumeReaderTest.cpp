@@ -54,26 +54,26 @@ TEST(VolumeRecord, VersionsPlaceCommentAreaAndTree) {
   };
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.name);
-    qv::VolumeSpec spec = qvtest::NamedVolume("Disk");
-    spec.record.m_magic = c.magic;
-    spec.record.m_version = c.version;
-    spec.record.m_oldCommentSize = c.oldSize;
-    spec.record.m_commentSize = c.commentSize;
-    spec.record.m_commentSlots = c.commentSlots;
-    spec.record.m_nestedArchiveCount = 7;
-    spec.record.m_fileSystem = "NTFS";
-    spec.record.m_serialNumber = 0x12345678;
-    spec.record.m_sourcePaths = {"\\\\srv\\a", "", "D:\\b", ""};
-    spec.record.m_createdBy = "jana";
-    spec.record.m_sourcePath = "C:\\";
-    spec.omitExtension = c.omitExtension;
-    spec.extraBytes = c.extra;
-    spec.autoStats = false;
+    qv::VolumeSpec volumeSpec = qvtest::NamedVolume("Disk");
+    volumeSpec.record.m_magic = c.magic;
+    volumeSpec.record.m_version = c.version;
+    volumeSpec.record.m_oldCommentSize = c.oldSize;
+    volumeSpec.record.m_commentSize = c.commentSize;
+    volumeSpec.record.m_commentSlots = c.commentSlots;
+    volumeSpec.record.m_nestedArchiveCount = 7;
+    volumeSpec.record.m_fileSystem = "NTFS";
+    volumeSpec.record.m_serialNumber = 0x12345678;
+    volumeSpec.record.m_sourcePaths = {"\\\\srv\\a", "", "D:\\b", ""};
+    volumeSpec.record.m_createdBy = "jana";
+    volumeSpec.record.m_sourcePath = "C:\\";
+    volumeSpec.omitExtension = c.omitExtension;
+    volumeSpec.extraBytes = c.extra;
+    volumeSpec.autoStats = false;
     if (c.commentSlots >= 3 && c.commentSize != 0)
-      spec.comments = {"volume note", "", "folder note"};
-    if (c.oldSize != 0) spec.comments = {"old note"};
-    spec.root.name = "ROOT";
-    qv::CVolumeWriter volume(spec);
+      volumeSpec.comments = {"volume note", "", "folder note"};
+    if (c.oldSize != 0) volumeSpec.comments = {"old note"};
+    volumeSpec.root.name = "ROOT";
+    qv::CVolumeWriter volume(volumeSpec);
     qv::CCatalogueWriter catalogue;
     qvtest::AddVolume(catalogue, volume);
     const std::vector<uint8_t> bytes = *catalogue.Build();
@@ -126,13 +126,13 @@ TEST(VolumeRecord, DamagedRecordsFail) {
   };
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.name);
-    qv::VolumeSpec spec = qvtest::NamedVolume("Disk");
-    spec.record.m_version = d.version;
-    spec.record.m_commentSize = 100;
-    spec.record.m_commentSlots = 4;
-    spec.record.m_sourcePath = "C:\\some\\path";
-    if (d.recordLength != 0) spec.recordLength = d.recordLength;
-    qv::CVolumeWriter volume(spec);
+    qv::VolumeSpec volumeSpec = qvtest::NamedVolume("Disk");
+    volumeSpec.record.m_version = d.version;
+    volumeSpec.record.m_commentSize = 100;
+    volumeSpec.record.m_commentSlots = 4;
+    volumeSpec.record.m_sourcePath = "C:\\some\\path";
+    if (d.recordLength != 0) volumeSpec.recordLength = d.recordLength;
+    qv::CVolumeWriter volume(volumeSpec);
     qv::CCatalogueWriter catalogue;
     qvtest::AddVolume(catalogue, volume);
     std::vector<uint8_t> bytes = *catalogue.Build();
@@ -169,8 +169,8 @@ TEST(FileEntry, SizeWidthsAndDescriptionField) {
       {"unknown size", 0x18, kUnknownSize, kUnknownSize, true},
       {"4-byte all ones is a size", 0x14, 0xFFFFFFFF, 0xFFFFFFFF, true},
   };
-  qv::VolumeSpec spec = qvtest::NamedVolume("Disk");
-  qv::CVolumeWriter volume(spec);
+  qv::VolumeSpec volumeSpec = qvtest::NamedVolume("Disk");
+  qv::CVolumeWriter volume(volumeSpec);
   std::vector<uint32_t> offsets;
   for (const EntryCase& c : cases) {
     qv::FileSpec file;
@@ -211,13 +211,13 @@ TEST(FileEntry, SizeWidthsAndDescriptionField) {
 }
 
 TEST(FolderEntry, SlotAndRatingSplit) {
-  qv::VolumeSpec spec = qvtest::NamedVolume("Disk");
-  spec.root.name = "root";
-  spec.root.attributes = 0x8010;
-  spec.root.commentSlot = 0x1ABC;
-  spec.root.rating = 6;
-  spec.root.size = 123456789012ULL;
-  qv::CVolumeWriter volume(spec);
+  qv::VolumeSpec volumeSpec = qvtest::NamedVolume("Disk");
+  volumeSpec.root.name = "root";
+  volumeSpec.root.attributes = 0x8010;
+  volumeSpec.root.commentSlot = 0x1ABC;
+  volumeSpec.root.rating = 6;
+  volumeSpec.root.size = 123456789012ULL;
+  qv::CVolumeWriter volume(volumeSpec);
   qv::CCatalogueWriter catalogue;
   qvtest::AddVolume(catalogue, volume);
   OpenedCatalogue cat;

@@ -145,8 +145,8 @@ TEST(WalkVolumes, DamagedVolumesMarkTheWalkIncomplete) {
   EXPECT_TRUE(recorder.lines.empty());
 
   // A folder whose file count overruns its list: the volume stops at the bad entry.
-  qv::VolumeSpec spec = qvtest::NamedVolume("Disk");
-  qv::CVolumeWriter volume(spec);
+  qv::VolumeSpec volumeSpec = qvtest::NamedVolume("Disk");
+  qv::CVolumeWriter volume(volumeSpec);
   qv::FolderSpec shared = qvtest::Folder("twice");
   shared.fileListOffset = 0;
   shared.fileCount = 3;

@@ -77,11 +77,11 @@ struct SampleOffsets {
 };
 
 inline qv::VolumeSpec Volume(const std::string& name, uint32_t type) {
-  qv::VolumeSpec spec;
-  spec.record.m_name = name;
-  spec.record.m_type = type;
-  spec.autoStats = false;
-  return spec;
+  qv::VolumeSpec volumeSpec;
+  volumeSpec.record.m_name = name;
+  volumeSpec.record.m_type = type;
+  volumeSpec.autoStats = false;
+  return volumeSpec;
 }
 
 inline qv::FileSpec File(const std::string& name, uint64_t size, uint16_t rating = 0) {

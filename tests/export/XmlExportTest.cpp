@@ -197,9 +197,9 @@ TEST_F(XmlExportTest, CategoryExportNestsCategoryFoldersOnly) {
 }
 
 TEST_F(XmlExportTest, TitleAndCommentsAreEscapedEvenInsideCdata) {
-  qv::VolumeSpec spec = Volume("V", kVolumeFloppy);
-  spec.comments = {"a & b ]]> <c> \"q\" 'x'"};
-  auto w = std::make_shared<qv::CVolumeWriter>(spec);
+  qv::VolumeSpec volumeSpec = Volume("V", kVolumeFloppy);
+  volumeSpec.comments = {"a & b ]]> <c> \"q\" 'x'"};
+  auto w = std::make_shared<qv::CVolumeWriter>(volumeSpec);
   qv::CCatalogueWriter catalogue;
   catalogue.AddVolume([w](uint32_t start) { return w->Build(start); });
   Open(catalogue.Build().value(), "A&B%s.qvd");

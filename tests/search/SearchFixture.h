@@ -68,18 +68,18 @@ inline FolderSpec FolderEntry(const std::string& name, uint8_t rating = 0,
 }
 
 inline VolumeSpec Volume(const std::string& name, std::vector<std::string> comments = {}) {
-  VolumeSpec spec;
-  spec.record.m_name = name;
-  spec.record.m_type = kVolumeHardDisk;
-  spec.comments = std::move(comments);
-  return spec;
+  VolumeSpec volumeSpec;
+  volumeSpec.record.m_name = name;
+  volumeSpec.record.m_type = kVolumeHardDisk;
+  volumeSpec.comments = std::move(comments);
+  return volumeSpec;
 }
 
 // A catalogue being built: volumes are written in the order they are added.
 class SearchCatalogue : public ConfigFolderTest {
  protected:
-  CVolumeWriter& AddVolume(VolumeSpec spec) {
-    m_volumes.push_back(std::make_unique<CVolumeWriter>(std::move(spec)));
+  CVolumeWriter& AddVolume(VolumeSpec volumeSpec) {
+    m_volumes.push_back(std::make_unique<CVolumeWriter>(std::move(volumeSpec)));
     CVolumeWriter* w = m_volumes.back().get();
     m_writer.AddVolume([w](uint32_t start) { return w->Build(start); });
     return *w;

@@ -48,10 +48,10 @@ const char kStored[] = "stored bytes\n";
 // Volume "Disk": folder "Docs" and the files "a.txt" and "note one;x.txt", the
 // latter with stored contents.
 std::string WriteCatalogue(const std::string& name) {
-  qv::VolumeSpec spec;
-  spec.record.m_name = "Disk";
-  spec.record.m_type = 3;
-  qv::CVolumeWriter v(spec);
+  qv::VolumeSpec volumeSpec;
+  volumeSpec.record.m_name = "Disk";
+  volumeSpec.record.m_type = 3;
+  qv::CVolumeWriter v(volumeSpec);
   qv::FileSpec a;
   a.name = "a.txt";
   a.size = 10;

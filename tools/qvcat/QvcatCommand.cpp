@@ -93,14 +93,17 @@ std::vector<const Command*> CommandTable::All() {
   return all;
 }
 
-bool ParseCommandArgs(const Command& command, const std::vector<std::string>& args,
-                      ParsedArgs* out, std::string* error) {
+bool ParseCommandArgs(const Command& command, const std::vector<std::string>& args, ParsedArgs* out,
+                      std::string* error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg.size() < 2 || arg[0] != '-' || arg == "--") {
-      if (arg == "--help") out->options.emplace("--help", "");
-      else if (arg != "--") out->positionals.push_back(arg);
-      else for (++i; i < args.size(); ++i) out->positionals.push_back(args[i]);
+      if (arg == "--help")
+        out->options.emplace("--help", "");
+      else if (arg != "--")
+        out->positionals.push_back(arg);
+      else
+        for (++i; i < args.size(); ++i) out->positionals.push_back(args[i]);
       continue;
     }
     std::string name = arg;
@@ -111,23 +114,23 @@ bool ParseCommandArgs(const Command& command, const std::vector<std::string>& ar
       value = arg.substr(eq + 1);
       inlineValue = true;
     }
-    auto spec = std::find_if(command.options.begin(), command.options.end(),
-                             [&](const OptionSpec& s) { return name == s.name; });
-    if (spec == command.options.end()) {
+    auto option = std::find_if(command.options.begin(), command.options.end(),
+                               [&](const OptionSpec& s) { return name == s.name; });
+    if (option == command.options.end()) {
       *error = "unknown option " + name;
       return false;
     }
-    if (!spec->repeatable && out->Has(name)) {
+    if (!option->repeatable && out->Has(name)) {
       *error = "option " + name + " given twice";
       return false;
     }
-    if (spec->takesValue && !inlineValue) {
+    if (option->takesValue && !inlineValue) {
       if (i + 1 >= args.size()) {
         *error = "option " + name + " needs a value";
         return false;
       }
       value = args[++i];
-    } else if (!spec->takesValue && inlineValue) {
+    } else if (!option->takesValue && inlineValue) {
       *error = "option " + name + " takes no value";
       return false;
     }
@@ -204,8 +207,8 @@ bool WriteOutput(const GlobalOptions& global, const ParsedArgs& args, const std:
   bool ok = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   if (out != nullptr && std::fclose(out) != 0) ok = false;
   if (!ok)
-    qv::ShowMessageText(kMsgTargetCreateError, qv::Str(kMsgTargetCreateError),
-                        qv::MsgButtons::Ok, qv::MsgIcon::Error);
+    qv::ShowMessageText(kMsgTargetCreateError, qv::Str(kMsgTargetCreateError), qv::MsgButtons::Ok,
+                        qv::MsgIcon::Error);
   return ok;
 }
 

@@ -6,18 +6,19 @@ namespace qv {
 namespace {
 
 void Compile(CNamePattern& pattern, const std::string& mask, int kind) {
-  NamePatternSpec spec;
-  spec.text = mask;
-  spec.kind = kind;
-  spec.caseMode = CaseMode::kExact;
-  pattern.CompileAndReport(spec);
+  NamePatternSpec patternSpec;
+  patternSpec.text = mask;
+  patternSpec.kind = kind;
+  patternSpec.caseMode = CaseMode::kExact;
+  pattern.CompileAndReport(patternSpec);
 }
 
 bool Excluded(const MarkRows& rows, int i) { return rows.excluded && rows.excluded(i); }
 
 }  // namespace
 
-void MarkByMask(const MarkRows& rows, const std::string& mask, int kind, std::vector<bool>* selected) {
+void MarkByMask(const MarkRows& rows, const std::string& mask, int kind,
+                std::vector<bool>* selected) {
   CNamePattern pattern;
   Compile(pattern, mask, kind);
   selected->assign(size_t(rows.count), false);
@@ -25,7 +26,8 @@ void MarkByMask(const MarkRows& rows, const std::string& mask, int kind, std::ve
     if (!Excluded(rows, i) && pattern.Matches(rows.name(i))) (*selected)[size_t(i)] = true;
 }
 
-void UnmarkByMask(const MarkRows& rows, const std::string& mask, int kind, std::vector<bool>* selected) {
+void UnmarkByMask(const MarkRows& rows, const std::string& mask, int kind,
+                  std::vector<bool>* selected) {
   CNamePattern pattern;
   Compile(pattern, mask, kind);
   selected->resize(size_t(rows.count), false);
