@@ -113,7 +113,9 @@ TEST(CountedString, ReadFromTable) {
     } else {
       EXPECT_STREQ(s.Text(), c.text);
     }
-    if (c.endPos >= 0) EXPECT_EQ(f.Tell(), c.endPos);
+    if (c.endPos >= 0) {
+      EXPECT_EQ(f.Tell(), c.endPos);
+    }
   }
 }
 
