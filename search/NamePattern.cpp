@@ -73,17 +73,22 @@ CNamePattern::Outcome CNamePattern::CompileAndReport(const NamePatternSpec& patt
 
 bool CNamePattern::Matches(std::string_view name) {
   name = name.substr(0, name.find('\0'));
-  // The folded name goes into a buffer kept between calls: no allocation per name.
   const uint8_t* table = nullptr;
   if (m_kind == kPatternWildcards || m_caseMode == CaseMode::kCodePage)
     table = CodePageLowerTable();
+  // Folding leaves "." alone, so the unfolded name tells whether it has one.
+  const bool hasDot = name.find('.') != std::string_view::npos;
+  if (m_kind == kPatternWildcards) {
+    // Most names fail every mask on their last bytes: refuse them before folding.
+    bool mayMatch = false;
+    for (size_t i = 0; i < m_masks.size() && !mayMatch; ++i)
+      mayMatch = WildcardTailFits(name, m_masks[i], !hasDot && m_maskHasDot[i], table);
+    if (!mayMatch) return false;
+  }
+  // The folded name goes into a buffer kept between calls: no allocation per name.
   m_scratch.assign(name);
-  bool hasDot = false;
   if (table != nullptr) {
-    for (char& c : m_scratch) {
-      c = char(table[uint8_t(c)]);
-      hasDot = hasDot || c == '.';
-    }
+    for (char& c : m_scratch) c = char(table[uint8_t(c)]);
   } else if (m_caseMode == CaseMode::kAscii) {
     for (char& c : m_scratch) c = char(FoldAscii(uint8_t(c)));
   }

@@ -30,20 +30,27 @@ bool MatchWildcardsFolded(std::string_view foldedName, std::string_view foldedMa
   return MatchWildcardsCut(name, mask, addDot);
 }
 
+bool WildcardTailFits(std::string_view name, std::string_view foldedMask, bool appendDot,
+                      const uint8_t* lower) {
+  const size_t star = foldedMask.rfind('*');
+  if (star == std::string_view::npos) return true;
+  const std::string_view tail = foldedMask.substr(star + 1);
+  const size_t extra = appendDot ? 1u : 0u;
+  if (tail.size() > name.size() + extra) return false;
+  Cursor end{name, name.size() + extra - tail.size(), extra};
+  for (char c : tail) {
+    const char b = lower != nullptr ? char(lower[uint8_t(end.At())]) : end.At();
+    if (c != '?' && c != b) return false;
+    ++end.pos;
+  }
+  return true;
+}
+
 bool MatchWildcardsCut(std::string_view name, std::string_view maskText, bool appendDot) {
   Cursor n{name, 0, appendDot ? 1u : 0u}, m{maskText};
   // Whatever the stars take, the bytes after the last "*" must end the name: a cheap
   // refusal of most names before the back-tracking walk.
-  if (const size_t star = maskText.rfind('*'); star != std::string_view::npos) {
-    const std::string_view tail = maskText.substr(star + 1);
-    const size_t length = name.size() + n.extra;
-    if (tail.size() > length) return false;
-    Cursor end{name, length - tail.size(), n.extra};
-    for (char c : tail) {
-      if (c != '?' && c != end.At()) return false;
-      ++end.pos;
-    }
-  }
+  if (!WildcardTailFits(name, maskText, appendDot, nullptr)) return false;
   // Literal prefix up to the first "*".
   while (n.More() && m.At() != '*') {
     if (m.At() != n.At() && m.At() != '?') return false;

@@ -1,6 +1,7 @@
 // Wildcard and part-of-name matching of one bare name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,12 @@ bool MatchWildcardsFolded(std::string_view foldedName, std::string_view foldedMa
 // The same on folded texts already cut at their first NUL, the caller telling whether
 // the "." is appended to the name (the name has no "." and the mask has one).
 bool MatchWildcardsCut(std::string_view foldedName, std::string_view foldedMask, bool appendDot);
+// Whether the bytes after the mask's last "*" can end the name (with the "." appended
+// when `appendDot`): false refuses the name for that mask whatever the stars take;
+// true for a mask without "*". `lower` folds the name's bytes on the way (nullptr:
+// the name is folded already), so a caller can refuse most names before folding them.
+bool WildcardTailFits(std::string_view name, std::string_view foldedMask, bool appendDot,
+                      const uint8_t* lower);
 
 // True when `text` occurs in `name` as a contiguous run of bytes; bytes are compared as
 // they are (the caller folds). An empty text occurs in every name.

@@ -29,6 +29,18 @@ TEST_F(NamePatternTest, CallSiteTable) {
       {0, CaseMode::kAscii, false, "*.mp3/*.wav *.ogg", "song.flac", false},
       {0, CaseMode::kAscii, false, "*.mp3//*.wav", "a.wav", false},
       {0, CaseMode::kAscii, false, "KOČKA*", "kočka.jpg", true},
+      // Names are refused on their last bytes before they are folded: the tail after
+      // the last "*" is compared folded, with "?" and the appended "." as in the walk.
+      {0, CaseMode::kAscii, false, "*.ČŠ", "x.čš", true},
+      {0, CaseMode::kAscii, false, "*.čš", "X.ČŠ", true},
+      {0, CaseMode::kAscii, false, "*.mp?", "a.MP4", true},
+      {0, CaseMode::kAscii, false, "*.", "README", true},
+      {0, CaseMode::kAscii, false, "*.*", "README", true},
+      {0, CaseMode::kAscii, false, "*e.", "README", true},
+      {0, CaseMode::kAscii, false, "*x.", "README", false},
+      {0, CaseMode::kAscii, false, "*.jpeg", "a.j", false},
+      {0, CaseMode::kAscii, false, "a?c.txt", "ABC.TXT", true},
+      {0, CaseMode::kAscii, false, "*.mp3 *.WAV", "x.wav", true},
       {1, CaseMode::kAscii, false, "KOČKA", "kočka.jpg", false},
       {1, CaseMode::kAscii, false, "Holiday", "my HOLIDAY.jpg", true},
       {1, CaseMode::kAscii, true, "KOCKA", "Kočka.jpg", true},
