@@ -8,6 +8,7 @@
 #include "search/CIniFile.h"
 #include "search/MaskList.h"
 #include "search/NamePattern.h"
+#include "search/Wildcards.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -32,7 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       qv::CNamePattern pattern;
       const int kind = data[0] % 4 - 1;
       pattern.Compile({std::string(text), kind, qv::CaseMode::kAscii, (data[0] & 0x10) != 0});
-      (void)pattern.Matches(name);
+      const bool matched = pattern.Matches(name);
+      // Wildcards: the pattern's shortcuts must agree with matching each mask in full.
+      if (pattern.Kind() == qv::kPatternWildcards) {
+        bool any = false;
+        for (const std::string& mask : pattern.Masks()) any = any || qv::MatchWildcards(name, mask);
+        if (any != matched) __builtin_trap();
+      }
       (void)qv::MaskList(text).All();
       break;
     }
