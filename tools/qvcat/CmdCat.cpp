@@ -28,7 +28,8 @@ int RunCat(const GlobalOptions& global, const ParsedArgs& args) {
     PrintError("the catalogue holds no contents of " + args.positionals[1]);
     return kExitFailure;
   }
-  if (args.Has("-o")) return SaveContents(*doc.File(), item.file, args.Value("-o")) ? kExitOk : kExitFailure;
+  if (args.Has("-o"))
+    return SaveContents(*doc.File(), item.file, args.Value("-o")) ? kExitOk : kExitFailure;
   std::vector<uint8_t> buffer(kChunkPiece);
   bool failed = false;
   int64_t from = item.file.m_contentsPos;

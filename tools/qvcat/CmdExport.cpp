@@ -128,13 +128,14 @@ int RunExportCommand(const GlobalOptions& global, const ParsedArgs& args) {
   request.catalogueTitle = doc.Title();
 
   request.what = qv::kWhatWholeDatabase;
-  for (const std::string& v : volumes) {
+  std::vector<uint32_t> slots;
+  std::string bad;
+  if (!ParseVolumeSlots(args, table.count, &slots, &bad))
+    return UsageError(kExport, "no volume " + bad);
+  for (uint32_t slot : slots) {
     CVolumeRecord record;
-    char* end = nullptr;
-    const unsigned long slot = std::strtoul(v.c_str(), &end, 10);
-    if (v.empty() || *end != '\0' || slot >= doc.VolumeCount() ||
-        !ReadVolume(request.table, uint32_t(slot), record))
-      return UsageError(kExport, "no volume " + v);
+    if (!ReadVolume(table, slot, record))
+      return UsageError(kExport, "no volume " + std::to_string(slot));
     request.chosenVolumes.push_back(record);
     request.what = qv::kWhatChosenVolumes;
   }

@@ -213,12 +213,15 @@ bool ReadScope(const ParsedArgs& args, const VolumeTable& table, const CCategori
     return false;
   }
   f->scope = qv::kScopeWholeDatabase;
-  for (const std::string& v : volumes) {
-    uint64_t slot = 0;
+  std::vector<uint32_t> slots;
+  if (!ParseVolumeSlots(args, table.count, &slots, &error->text)) {
+    error->text = "no volume " + error->text;
+    return false;
+  }
+  for (uint32_t slot : slots) {
     CVolumeRecord record;
-    if (!ParseUnsigned(v, 0xFFFFFFFFu, &slot) || slot >= table.count ||
-        !ReadVolume(table, uint32_t(slot), record)) {
-      error->text = "no volume " + v;
+    if (!ReadVolume(table, slot, record)) {
+      error->text = "no volume " + std::to_string(slot);
       return false;
     }
     request->selectedVolumes.push_back(record.m_fileArea);

@@ -1,11 +1,10 @@
 // qvcat stats CATALOGUE [--volume N]...: the statistics in the export format.
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 
 #include "catalogue/CQuorvaneDoc.h"
-#include "catalogue/VolumeReader.h"
 #include "catalogue/Statistics.h"
+#include "catalogue/VolumeReader.h"
 #include "platform/Messages.h"
 #include "resources/viewer/ViewerStrings.h"
 #include "tools/qvcat/MimeTypeNames.h"
@@ -21,14 +20,10 @@ int RunStats(const GlobalOptions& global, const ParsedArgs& args) {
   if (!OpenCatalogue(global, args.positionals[0], doc)) return kExitFailure;
   const VolumeTable volumes = doc.Volumes();
   std::vector<uint32_t> slots;
-  for (const std::string& v : args.Values("--volume")) {
-    char* end = nullptr;
-    unsigned long n = std::strtoul(v.c_str(), &end, 10);
-    if (v.empty() || *end != '\0' || n >= volumes.count)
-      return UsageError(kStats, "no volume " + v);
-    slots.push_back(uint32_t(n));
-  }
-  if (!args.Has("--volume"))
+  std::string bad;
+  if (!ParseVolumeSlots(args, volumes.count, &slots, &bad))
+    return UsageError(kStats, "no volume " + bad);
+  if (slots.empty())
     for (uint32_t s = 0; s < volumes.count; ++s) slots.push_back(s);
   CStatisticsTable table;
   std::atomic<bool> stop{false};
@@ -40,7 +35,7 @@ int RunStats(const GlobalOptions& global, const ParsedArgs& args) {
   table.Sort(StatsColumn::Extension, true);
   CMimeTypeNames names;
   return WriteOutput(global, args, StatisticsExport(StatisticsRows(table, names))) ? kExitOk
-                                                                                 : kExitFailure;
+                                                                                   : kExitFailure;
 }
 
 const Command kStats = {

@@ -1,12 +1,11 @@
 // qvcat tree CATALOGUE [--volume N]...: the folder tree, one folder per line, indented.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/DisplayName.h"
-#include "catalogue/VolumeReader.h"
 #include "catalogue/FolderTree.h"
+#include "catalogue/VolumeReader.h"
 #include "tools/qvcat/ListingText.h"
 #include "tools/qvcat/QvcatCommand.h"
 
@@ -36,27 +35,16 @@ void PrintFolders(const CFolderNode* root, uint32_t show) {
   }
 }
 
-bool ParseSlot(const std::string& text, uint32_t count, uint32_t* slot) {
-  char* end = nullptr;
-  const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || text[0] == '-' || value >= count) return false;
-  *slot = uint32_t(value);
-  return true;
-}
-
 int RunTree(const GlobalOptions& global, const ParsedArgs& args) {
   CQuorvaneDoc doc;
   if (!OpenCatalogue(global, args.positionals[0], doc)) return kExitFailure;
   const VolumeTable volumes = doc.Volumes();
   std::vector<uint32_t> slots;
-  for (const std::string& text : args.Values("--volume")) {
-    uint32_t slot = 0;
-    if (!ParseSlot(text, volumes.count, &slot)) {
-      PrintError("no volume " + text + " (the catalogue has " + std::to_string(volumes.count) +
-                 " volumes, numbered from 0)");
-      return kExitUsage;
-    }
-    slots.push_back(slot);
+  std::string bad;
+  if (!ParseVolumeSlots(args, volumes.count, &slots, &bad)) {
+    PrintError("no volume " + bad + " (the catalogue has " + std::to_string(volumes.count) +
+               " volumes, numbered from 0)");
+    return kExitUsage;
   }
   if (slots.empty())
     for (uint32_t slot = 0; slot < volumes.count; ++slot) slots.push_back(slot);
@@ -65,8 +53,8 @@ int RunTree(const GlobalOptions& global, const ParsedArgs& args) {
   for (uint32_t slot : slots) {
     CNodeTree tree;
     CVolumeRecord record;
-    const CFolderNode* root = ReadVolumeFolders(volumes, slot, tree, TreeVariant::View,
-                                                settings.hideTrash, &record);
+    const CFolderNode* root =
+        ReadVolumeFolders(volumes, slot, tree, TreeVariant::View, settings.hideTrash, &record);
     if (root == nullptr) {
       status = kExitFailure;
       continue;

@@ -1,7 +1,7 @@
 // qvcat volumes CATALOGUE: one row per volume with the volume-list columns.
 #include "catalogue/CQuorvaneDoc.h"
-#include "catalogue/VolumeReader.h"
 #include "catalogue/FolderTree.h"
+#include "catalogue/VolumeReader.h"
 #include "tools/qvcat/ListingText.h"
 #include "tools/qvcat/QvcatCommand.h"
 

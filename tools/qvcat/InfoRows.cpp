@@ -1,31 +1,24 @@
 #include "tools/qvcat/InfoRows.h"
 
-#include <cstdlib>
-
 #include "catalogue/CQuorvaneDoc.h"
-#include "catalogue/VolumeReader.h"
 #include "catalogue/Information.h"
+#include "catalogue/VolumeReader.h"
 
 namespace qvcat {
 
 int PrintInformation(CQuorvaneDoc& doc, const Command& command, const ParsedArgs& args) {
   const VolumeTable volumes = doc.Volumes();
   std::vector<uint32_t> slots;
-  for (const std::string& v : args.Values("--volume")) {
-    char* end = nullptr;
-    unsigned long n = std::strtoul(v.c_str(), &end, 10);
-    if (v.empty() || *end != '\0' || n >= volumes.count)
-      return UsageError(command, "no volume " + v);
-    slots.push_back(uint32_t(n));
-  }
+  std::string bad;
+  if (!ParseVolumeSlots(args, volumes.count, &slots, &bad))
+    return UsageError(command, "no volume " + bad);
   uint32_t flags = kInfoVolumes;
   if (slots.empty()) {
     flags = kInfoCatalogue;
     for (uint32_t s = 0; s < volumes.count; ++s) slots.push_back(s);
   }
   Information info;
-  bool ok = BuildInformation(doc, volumes, slots, flags, args.Has("--internal"), false,
-                             &info);
+  bool ok = BuildInformation(doc, volumes, slots, flags, args.Has("--internal"), false, &info);
   for (const InformationRow& row : info.rows)
     PrintRow({row.label, row.cells[0], row.cells[1], row.cells[2]});
   if (!ok) PrintError("a volume record cannot be read");

@@ -190,6 +190,25 @@ void PrintRow(const std::vector<std::string>& ansiCells, FILE* out) {
   std::fputs(line.c_str(), out);
 }
 
+bool ParseVolumeSlots(const ParsedArgs& args, uint32_t count, std::vector<uint32_t>* slots,
+                      std::string* bad) {
+  slots->clear();
+  for (const std::string& v : args.Values("--volume")) {
+    uint64_t slot = 0;
+    bool digits = !v.empty() && v.size() <= 10;
+    for (char c : v) {
+      digits = digits && c >= '0' && c <= '9';
+      slot = slot * 10 + uint64_t(c - '0');
+    }
+    if (!digits || slot >= count) {
+      *bad = v;
+      return false;
+    }
+    slots->push_back(uint32_t(slot));
+  }
+  return true;
+}
+
 void PrintError(const std::string& utf8Text) {
   std::fprintf(stderr, "qvcat: %s\n", utf8Text.c_str());
 }

@@ -67,8 +67,12 @@ struct Registrar {
 // Parses the arguments after the command name: options of `command` (and "--help"),
 // positionals; the first positional is the catalogue. False with `error` set on a
 // usage error.
-bool ParseCommandArgs(const Command& command, const std::vector<std::string>& args,
-                      ParsedArgs* out, std::string* error);
+bool ParseCommandArgs(const Command& command, const std::vector<std::string>& args, ParsedArgs* out,
+                      std::string* error);
+// The slots named by the "--volume" options, each below `count` (none given: empty).
+// False with `bad` set to the first text that names no volume.
+bool ParseVolumeSlots(const ParsedArgs& args, uint32_t count, std::vector<uint32_t>* slots,
+                      std::string* bad);
 // "qvcat: <error>" and the command's synopsis on stderr; returns kExitUsage.
 int UsageError(const Command& command, const std::string& error);
 void PrintCommandHelp(const Command& command, FILE* out);
