@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "catalogue/CCatalogueFile.h"
-#include "catalogue/CatalogueHeader.h"
+#include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/WalkVolumes.h"
 #include "catwriter/CCatalogueWriter.h"
@@ -75,8 +75,8 @@ std::vector<uint8_t> BuildVolume(int index, uint32_t start) {
 
 struct Fixture {
   std::string path;
-  CCatalogueFile file;
-  std::vector<uint32_t> positions;
+  CQuorvaneDoc doc;
+  CCatalogueFile* file = nullptr;
   VolumeTable table;
   int64_t size = 0;
 
@@ -87,15 +87,10 @@ struct Fixture {
     qv::CCatalogueWriter writer;
     for (int v = 0; v < kVolumes; ++v)
       writer.AddVolume([v](uint32_t start) { return BuildVolume(v, start); });
-    if (!writer.WriteTo(path) || !file.Open(path, 4)) std::abort();
-    uint8_t header[qv::kHeaderSize];
-    if (!file.Read(header, 1, sizeof header)) std::abort();
-    const qv::CatalogueHeader h = qv::ParseHeader(header);
-    positions.resize(h.volumeSlots);
-    for (uint32_t& p : positions)
-      if (!file.ReadU32(&p)) std::abort();
-    table = {&file, positions, h.volumeCount, {}};
-    size = file.Size();
+    if (!writer.WriteTo(path) || !doc.OnOpenDocument(path)) std::abort();
+    file = doc.File();
+    table = doc.Volumes();
+    size = file->Size();
   }
   ~Fixture() { std::remove(path.c_str()); }
 };
@@ -148,7 +143,7 @@ void BM_ListFolder100k(benchmark::State& state) {
   }
   for (auto _ : state) {
     FileRows rows;
-    const ListTotals totals = ReadFolderToList(f.file, volume, *big, {}, rows);
+    const ListTotals totals = ReadFolderToList(*f.file, volume, *big, {}, rows);
     if (totals.fileCount != kBigFolderFiles) state.SkipWithError("listing");
     benchmark::DoNotOptimize(rows.data());
   }
@@ -160,12 +155,12 @@ void BM_SequentialRead(benchmark::State& state) {
   Fixture& f = Catalogue();
   std::vector<uint8_t> buffer(65536);
   for (auto _ : state) {
-    f.file.Seek(0, 1);
+    f.file->Seek(0, 1);
     int64_t left = f.size;
     uint64_t sum = 0;
     while (left > 0) {
       const size_t n = size_t(std::min<int64_t>(left, int64_t(buffer.size())));
-      if (!f.file.Read(buffer.data(), 1, n)) break;
+      if (!f.file->Read(buffer.data(), 1, n)) break;
       sum += buffer[n - 1];
       left -= int64_t(n);
     }

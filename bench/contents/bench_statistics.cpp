@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "catalogue/CCatalogueFile.h"
-#include "catalogue/CatalogueHeader.h"
+#include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Statistics.h"
 #include "catalogue/VolumeReader.h"
 #include "catwriter/CCatalogueWriter.h"
@@ -54,8 +54,8 @@ std::vector<uint8_t> BuildVolume(int index, uint32_t start) {
 
 struct Fixture {
   std::string path;
-  CCatalogueFile file;
-  std::vector<uint32_t> positions;
+  CQuorvaneDoc doc;
+  CCatalogueFile* file = nullptr;
   VolumeTable table;
 
   Fixture() {
@@ -65,14 +65,9 @@ struct Fixture {
     qv::CCatalogueWriter writer;
     for (int v = 0; v < kVolumes; ++v)
       writer.AddVolume([v](uint32_t start) { return BuildVolume(v, start); });
-    if (!writer.WriteTo(path) || !file.Open(path, 4)) std::abort();
-    uint8_t header[qv::kHeaderSize];
-    if (!file.Read(header, 1, sizeof header)) std::abort();
-    const qv::CatalogueHeader h = qv::ParseHeader(header);
-    positions.resize(h.volumeSlots);
-    for (uint32_t& p : positions)
-      if (!file.ReadU32(&p)) std::abort();
-    table = {&file, positions, h.volumeCount, {}};
+    if (!writer.WriteTo(path) || !doc.OnOpenDocument(path)) std::abort();
+    file = doc.File();
+    table = doc.Volumes();
   }
   ~Fixture() { std::remove(path.c_str()); }
 };
