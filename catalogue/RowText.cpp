@@ -19,10 +19,17 @@ std::string DateTime(uint64_t time) {
 
 }  // namespace
 
+void AppendAttributeLetters(std::string& out, uint32_t a) {
+  const char letters[5] = {(a & kAttrReadOnly) ? 'r' : '-', (a & kAttrArchiveBit) ? 'a' : '-',
+                           (a & kAttrHidden) ? 'h' : '-', (a & kAttrSystem) ? 's' : '-',
+                           (a & kAttrCompressed) ? 'c' : '-'};
+  out.append(letters, sizeof letters);
+}
+
 std::string AttributeLetters(uint32_t a) {
-  return Format("%c%c%c%c%c", (a & kAttrReadOnly) ? 'r' : '-', (a & kAttrArchiveBit) ? 'a' : '-',
-                (a & kAttrHidden) ? 'h' : '-', (a & kAttrSystem) ? 's' : '-',
-                (a & kAttrCompressed) ? 'c' : '-');
+  std::string out;
+  AppendAttributeLetters(out, a);
+  return out;
 }
 
 std::string_view Extension(std::string_view name) {

@@ -42,6 +42,7 @@ struct RowTextOptions {
 
 // "rahsc" with "-" for each absent attribute.
 std::string AttributeLetters(uint32_t attributes);
+void AppendAttributeLetters(std::string& out, uint32_t attributes);
 // The extension after the last dot ("" without one).
 std::string_view Extension(std::string_view name);
 bool IsParentRow(const CFileItem& item);

@@ -1,9 +1,13 @@
 #include "platform/Format.h"
 
-#include <cinttypes>
+#include <atomic>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
@@ -14,12 +18,12 @@ namespace {
 constexpr int64_t kTicksPerSecond = 10000000;
 constexpr int64_t kUnixEpochSeconds = int64_t(kFileTimeUnixEpoch / kTicksPerSecond);
 
-constexpr const char* kDayNames[] = {"neděle", "pondělí", "úterý",  "středa",
+constexpr const char* kDayNames[] = {"neděle",  "pondělí", "úterý", "středa",
                                      "čtvrtek", "pátek",   "sobota"};
 constexpr const char* kDayAbbrev[] = {"ne", "po", "út", "st", "čt", "pá", "so"};
-constexpr const char* kMonthNames[] = {"leden",    "únor",  "březen",  "duben",
-                                       "květen",   "červen", "červenec", "srpen",
-                                       "září",     "říjen", "listopad", "prosinec"};
+constexpr const char* kMonthNames[] = {"leden",  "únor",   "březen",   "duben",
+                                       "květen", "červen", "červenec", "srpen",
+                                       "září",   "říjen",  "listopad", "prosinec"};
 
 struct Pictures {
   std::string date = "d.M.yyyy";
@@ -28,74 +32,42 @@ struct Pictures {
   std::string pm = "PM";
 };
 
+// A picture taken apart once: runs of a picture letter and literal texts.
+struct PictureToken {
+  char letter = 0;  // 0: literal
+  size_t count = 0;
+  std::string literal;
+};
+using CompiledPicture = std::vector<PictureToken>;
+
+struct CompiledPictures {
+  Pictures texts;
+  CompiledPicture date;
+  CompiledPicture time;
+};
+
 std::mutex g_picturesMutex;
-std::optional<Pictures> g_pictures;
+std::shared_ptr<const CompiledPictures> g_pictures;
+// Raised by ReloadDateTimeFormats; each thread keeps the pictures of the generation it saw.
+std::atomic<uint32_t> g_picturesGeneration{1};
 
-Pictures CurrentPictures() {
-  std::lock_guard<std::mutex> lock(g_picturesMutex);
-  if (!g_pictures) {
-    Pictures p;
-    const std::string_view key = "Control Panel\\International";
-    Registry& reg = Registry::Instance();
-    if (auto v = reg.GetString(Hive::CurrentUser, key, "sShortDate"); v && !v->empty()) p.date = *v;
-    if (auto v = reg.GetString(Hive::CurrentUser, key, "sTimeFormat"); v && !v->empty()) p.time = *v;
-    if (auto v = reg.GetString(Hive::CurrentUser, key, "s1159")) p.am = *v;
-    if (auto v = reg.GetString(Hive::CurrentUser, key, "s2359")) p.pm = *v;
-    g_pictures = p;
-  }
-  return *g_pictures;
+bool IsPictureLetter(char c) {
+  return c == 'd' || c == 'M' || c == 'y' || c == 'h' || c == 'H' || c == 'm' || c == 's' ||
+         c == 't';
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int y, int m) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+void AddLiteral(CompiledPicture& tokens, char c) {
+  if (tokens.empty() || tokens.back().letter != 0) tokens.emplace_back();
+  tokens.back().literal += c;
 }
 
-std::string Number(int value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, value);
-  return buf;
-}
-
-// One run of a picture letter ("dd", "MMMM", ...) turned into text.
-std::string FormatField(const LocalTime& t, char letter, size_t count, const Pictures& p) {
-  switch (letter) {
-    case 'd':
-      if (count <= 2) return Number(t.day, int(count));
-      return Utf8ToAnsi(count == 3 ? kDayAbbrev[t.dayOfWeek % 7] : kDayNames[t.dayOfWeek % 7]);
-    case 'M':
-      if (count <= 2) return Number(t.month, int(count));
-      if (count == 3) return Utf8ToAnsi(kMonthNames[(t.month + 11) % 12]).substr(0, 3);
-      return Utf8ToAnsi(kMonthNames[(t.month + 11) % 12]);
-    case 'y':
-      if (count == 1) return std::to_string(t.year % 100);
-      if (count == 2) return Number(t.year % 100, 2);
-      return Number(t.year, 4);
-    case 'h':
-      return Number(t.hour % 12 == 0 ? 12 : t.hour % 12, count >= 2 ? 2 : 1);
-    case 'H':
-      return Number(t.hour, count >= 2 ? 2 : 1);
-    case 'm':
-      return Number(t.minute, count >= 2 ? 2 : 1);
-    case 's':
-      return Number(t.second, count >= 2 ? 2 : 1);
-    case 't': {
-      const std::string& marker = t.hour < 12 ? p.am : p.pm;
-      return count == 1 ? marker.substr(0, 1) : marker;
-    }
-  }
-  return std::string(count, letter);
-}
-
-std::string FormatPictureWith(const LocalTime& t, const std::string& picture, const Pictures& p) {
-  std::string out;
+CompiledPicture CompilePicture(const std::string& picture) {
+  CompiledPicture tokens;
   size_t i = 0;
   while (i < picture.size()) {
     const char c = picture[i];
     if (c == '\'' && i + 1 < picture.size() && picture[i + 1] == '\'') {
-      out += '\'';
+      AddLiteral(tokens, '\'');
       i += 2;
       continue;
     }
@@ -105,60 +77,230 @@ std::string FormatPictureWith(const LocalTime& t, const std::string& picture, co
       while (i < picture.size()) {
         if (picture[i] == '\'') {
           if (i + 1 < picture.size() && picture[i + 1] == '\'') {
-            out += '\'';
+            AddLiteral(tokens, '\'');
             i += 2;
             continue;
           }
           ++i;
           break;
         }
-        out += picture[i++];
+        AddLiteral(tokens, picture[i++]);
       }
       continue;
     }
-    if (c == 'd' || c == 'M' || c == 'y' || c == 'h' || c == 'H' || c == 'm' || c == 's' ||
-        c == 't') {
+    if (IsPictureLetter(c)) {
       size_t n = 1;
       while (i + n < picture.size() && picture[i + n] == c) ++n;
-      out += FormatField(t, c, n, p);
+      tokens.push_back(PictureToken{c, n, {}});
       i += n;
       continue;
     }
-    out += c;
+    AddLiteral(tokens, c);
     ++i;
   }
-  return out;
+  return tokens;
+}
+
+std::shared_ptr<const CompiledPictures> LoadPictures() {
+  auto p = std::make_shared<CompiledPictures>();
+  const std::string_view key = "Control Panel\\International";
+  Registry& reg = Registry::Instance();
+  Pictures& t = p->texts;
+  if (auto v = reg.GetString(Hive::CurrentUser, key, "sShortDate"); v && !v->empty()) t.date = *v;
+  if (auto v = reg.GetString(Hive::CurrentUser, key, "sTimeFormat"); v && !v->empty()) t.time = *v;
+  if (auto v = reg.GetString(Hive::CurrentUser, key, "s1159")) t.am = *v;
+  if (auto v = reg.GetString(Hive::CurrentUser, key, "s2359")) t.pm = *v;
+  p->date = CompilePicture(t.date);
+  p->time = CompilePicture(t.time);
+  return p;
+}
+
+const CompiledPictures& CurrentPictures() {
+  thread_local std::shared_ptr<const CompiledPictures> mine;
+  thread_local uint32_t seen = 0;
+  const uint32_t generation = g_picturesGeneration.load(std::memory_order_acquire);
+  if (!mine || seen != generation) {
+    std::lock_guard<std::mutex> lock(g_picturesMutex);
+    if (!g_pictures) g_pictures = LoadPictures();
+    mine = g_pictures;
+    seen = generation;
+  }
+  return *mine;
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+}
+
+// `value` in decimal, zero-padded to `width` digits ("%0*d").
+void AppendPadded(std::string& out, int value, int width) {
+  char buf[24];
+  if (value < 0) {
+    out.append(buf, size_t(std::snprintf(buf, sizeof buf, "%0*d", width, value)));
+    return;
+  }
+  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  for (int pad = width - int(end - buf); pad > 0; --pad) out += '0';
+  out.append(buf, end);
+}
+
+void AppendAnsi(std::string& out, const char* utf8, size_t limit = std::string::npos) {
+  out += Utf8ToAnsi(utf8).substr(0, limit);
+}
+
+// One run of a picture letter ("dd", "MMMM", ...) turned into text.
+void AppendField(std::string& out, const LocalTime& t, char letter, size_t count,
+                 const Pictures& p) {
+  switch (letter) {
+    case 'd':
+      if (count <= 2) return AppendPadded(out, t.day, int(count));
+      return AppendAnsi(out, count == 3 ? kDayAbbrev[t.dayOfWeek % 7] : kDayNames[t.dayOfWeek % 7]);
+    case 'M':
+      if (count <= 2) return AppendPadded(out, t.month, int(count));
+      return AppendAnsi(out, kMonthNames[(t.month + 11) % 12], count == 3 ? 3 : std::string::npos);
+    case 'y':
+      if (count == 1) return AppendPadded(out, t.year % 100, 1);
+      if (count == 2) return AppendPadded(out, t.year % 100, 2);
+      return AppendPadded(out, t.year, 4);
+    case 'h':
+      return AppendPadded(out, t.hour % 12 == 0 ? 12 : t.hour % 12, count >= 2 ? 2 : 1);
+    case 'H':
+      return AppendPadded(out, t.hour, count >= 2 ? 2 : 1);
+    case 'm':
+      return AppendPadded(out, t.minute, count >= 2 ? 2 : 1);
+    case 's':
+      return AppendPadded(out, t.second, count >= 2 ? 2 : 1);
+    case 't': {
+      const std::string& marker = t.hour < 12 ? p.am : p.pm;
+      out += count == 1 ? marker.substr(0, 1) : marker;
+      return;
+    }
+  }
+  out.append(count, letter);
+}
+
+void AppendPicture(std::string& out, const LocalTime& t, const CompiledPicture& picture,
+                   const Pictures& p) {
+  for (const PictureToken& token : picture) {
+    if (token.letter == 0)
+      out += token.literal;
+    else
+      AppendField(out, t, token.letter, token.count, p);
+  }
+}
+
+// Days since 1970-01-01 -> year, month, day (proleptic Gregorian).
+void CivilFromDays(int64_t z, LocalTime* t) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  t->year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+  t->month = int(month);
+  t->day = int(doy - (153 * mp + 2) / 5 + 1);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// The UTC offset of a whole UTC day, or nothing when it changes within the day. Kept
+// per thread for the zone that tzset() set up last (its names and offsets).
+struct DayOffset {
+  int64_t day = INT64_MIN;
+  const char* zone0 = nullptr;
+  const char* zone1 = nullptr;
+  long timezone = 0;
+  int daylight = 0;
+  bool uniform = false;
+  long offset = 0;
+};
+
+bool OffsetAt(int64_t seconds, long* offset) {
+  const time_t t = time_t(seconds);
+  struct tm tm {};
+  if (localtime_r(&t, &tm) == nullptr) return false;
+  *offset = tm.tm_gmtoff;
+  return true;
+}
+
+const DayOffset& OffsetOfDay(int64_t day) {
+  thread_local DayOffset cache[64];
+  DayOffset& entry = cache[uint64_t(day) % 64];
+  if (entry.day == day && entry.zone0 == tzname[0] && entry.zone1 == tzname[1] &&
+      entry.timezone == timezone && entry.daylight == daylight)
+    return entry;
+  long first = 0, last = 0;
+  entry.uniform =
+      OffsetAt(day * 86400, &first) && OffsetAt(day * 86400 + 86399, &last) && first == last;
+  entry.offset = first;
+  // localtime_r may have read the zone for the first time: key on what it left.
+  entry.day = day, entry.zone0 = tzname[0], entry.zone1 = tzname[1];
+  entry.timezone = timezone, entry.daylight = daylight;
+  return entry;
+}
+
+bool SlowLocal(int64_t unixSeconds, LocalTime* out) {
+  const time_t seconds = time_t(unixSeconds);
+  struct tm tm {};
+  if (localtime_r(&seconds, &tm) == nullptr) return false;
+  out->year = tm.tm_year + 1900;
+  out->month = tm.tm_mon + 1;
+  out->day = tm.tm_mday;
+  out->hour = tm.tm_hour;
+  out->minute = tm.tm_min;
+  out->second = tm.tm_sec;
+  out->dayOfWeek = tm.tm_wday;
+  return true;
 }
 
 }  // namespace
 
-std::string FormatSize(uint64_t bytes, bool emptyForZero) {
-  if (bytes == 0 && emptyForZero) return std::string();
+void AppendSize(std::string& out, uint64_t bytes) {
   char buf[64];
   if (bytes <= 1024) {
-    std::snprintf(buf, sizeof buf, "%" PRIu64 " B", bytes);
-    return buf;
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, bytes).ptr);
+    out += " B";
+    return;
   }
-  const char* unit = "KB";
+  const char* unit = " KB";
   double divisor = 1024.0;
   if (bytes > (uint64_t(1) << 40)) {
-    unit = "TB", divisor = double(uint64_t(1) << 40);
+    unit = " TB", divisor = double(uint64_t(1) << 40);
   } else if (bytes > (uint64_t(1) << 30)) {
-    unit = "GB", divisor = double(uint64_t(1) << 30);
+    unit = " GB", divisor = double(uint64_t(1) << 30);
   } else if (bytes > (uint64_t(1) << 20)) {
-    unit = "MB", divisor = double(uint64_t(1) << 20);
+    unit = " MB", divisor = double(uint64_t(1) << 20);
   }
-  std::snprintf(buf, sizeof buf, "%.2f %s", double(bytes) / divisor, unit);
-  return buf;
+  // to_chars with a precision writes what printf's "%.2f" writes.
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, double(bytes) / divisor,
+                                std::chars_format::fixed, 2)
+                      .ptr);
+  out += unit;
+}
+
+std::string FormatSize(uint64_t bytes, bool emptyForZero) {
+  std::string out;
+  if (bytes != 0 || !emptyForZero) AppendSize(out, bytes);
+  return out;
+}
+
+void AppendNumber(std::string& out, uint64_t value) {
+  char digits[24];
+  const size_t n = size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  for (size_t i = 0; i < n; ++i) {
+    if (i != 0 && (n - i) % 3 == 0) out += ' ';
+    out += digits[i];
+  }
 }
 
 std::string FormatNumber(uint64_t value) {
-  const std::string digits = std::to_string(value);
   std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (digits.size() - i) % 3 == 0) out += ' ';
-    out += digits[i];
-  }
+  AppendNumber(out, value);
   return out;
 }
 
@@ -174,16 +316,20 @@ int64_t FileTimeToUnix(uint64_t fileTime) {
 
 bool FileTimeToLocal(uint64_t fileTime, LocalTime* out) {
   if (fileTime == 0 || out == nullptr) return false;
-  const time_t seconds = time_t(FileTimeToUnix(fileTime));
-  struct tm tm {};
-  if (localtime_r(&seconds, &tm) == nullptr) return false;
-  out->year = tm.tm_year + 1900;
-  out->month = tm.tm_mon + 1;
-  out->day = tm.tm_mday;
-  out->hour = tm.tm_hour;
-  out->minute = tm.tm_min;
-  out->second = tm.tm_sec;
-  out->dayOfWeek = tm.tm_wday;
+  const int64_t seconds = FileTimeToUnix(fileTime);
+  const DayOffset& day = OffsetOfDay(FloorDiv(seconds, 86400));
+  if (day.uniform) {
+    const int64_t local = seconds + day.offset;
+    const int64_t days = FloorDiv(local, 86400);
+    const int64_t inDay = local - days * 86400;
+    CivilFromDays(days, out);
+    out->hour = int(inDay / 3600);
+    out->minute = int(inDay / 60 % 60);
+    out->second = int(inDay % 60);
+    out->dayOfWeek = int((days % 7 + 11) % 7);  // 1970-01-01 was a Thursday
+  } else if (!SlowLocal(seconds, out)) {
+    return false;
+  }
   out->millisecond = int((fileTime % uint64_t(kTicksPerSecond)) / 10000);
   return out->year >= 1601 && out->year <= 30827;
 }
@@ -191,8 +337,7 @@ bool FileTimeToLocal(uint64_t fileTime, LocalTime* out) {
 std::optional<uint64_t> LocalToFileTime(const LocalTime& t) {
   if (t.year < 1601 || t.year > 30827 || t.month < 1 || t.month > 12 || t.day < 1 ||
       t.day > DaysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
-      t.minute > 59 || t.second < 0 || t.second > 59 || t.millisecond < 0 ||
-      t.millisecond > 999) {
+      t.minute > 59 || t.second < 0 || t.second > 59 || t.millisecond < 0 || t.millisecond > 999) {
     return std::nullopt;
   }
   struct tm tm {};
@@ -214,44 +359,73 @@ std::optional<uint64_t> LocalToFileTime(const LocalTime& t) {
 }
 
 std::string FormatPicture(const LocalTime& t, const std::string& picture) {
-  return FormatPictureWith(t, picture, CurrentPictures());
+  std::string out;
+  AppendPicture(out, t, CompilePicture(picture), CurrentPictures().texts);
+  return out;
+}
+
+void AppendDate(std::string& out, uint64_t fileTime) {
+  LocalTime t;
+  if (!FileTimeToLocal(fileTime, &t)) return;
+  const CompiledPictures& p = CurrentPictures();
+  AppendPicture(out, t, p.date, p.texts);
+}
+
+void AppendTime(std::string& out, uint64_t fileTime) {
+  LocalTime t;
+  if (!FileTimeToLocal(fileTime, &t)) return;
+  const CompiledPictures& p = CurrentPictures();
+  AppendPicture(out, t, p.time, p.texts);
+}
+
+void AppendDateFixed(std::string& out, uint64_t fileTime) {
+  LocalTime t;
+  if (!FileTimeToLocal(fileTime, &t)) return;
+  AppendPadded(out, t.day, 2);
+  out += '.';
+  AppendPadded(out, t.month, 2);
+  out += '.';
+  AppendPadded(out, t.year, 2);
+}
+
+void AppendTimeFixed(std::string& out, uint64_t fileTime) {
+  LocalTime t;
+  if (!FileTimeToLocal(fileTime, &t)) return;
+  AppendPadded(out, t.hour, 2);
+  out += ':';
+  AppendPadded(out, t.minute, 2);
+  out += ':';
+  AppendPadded(out, t.second, 2);
 }
 
 std::string FormatDate(uint64_t fileTime) {
-  LocalTime t;
-  if (!FileTimeToLocal(fileTime, &t)) return std::string();
-  const Pictures p = CurrentPictures();
-  return FormatPictureWith(t, p.date, p);
+  std::string out;
+  AppendDate(out, fileTime);
+  return out;
 }
 
 std::string FormatTime(uint64_t fileTime) {
-  LocalTime t;
-  if (!FileTimeToLocal(fileTime, &t)) return std::string();
-  const Pictures p = CurrentPictures();
-  return FormatPictureWith(t, p.time, p);
+  std::string out;
+  AppendTime(out, fileTime);
+  return out;
 }
 
 std::string FormatDateFixed(uint64_t fileTime) {
-  LocalTime t;
-  if (!FileTimeToLocal(fileTime, &t)) return std::string();
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02lu.%02lu.%02lu", (unsigned long)t.day,
-                (unsigned long)t.month, (unsigned long)t.year);
-  return buf;
+  std::string out;
+  AppendDateFixed(out, fileTime);
+  return out;
 }
 
 std::string FormatTimeFixed(uint64_t fileTime) {
-  LocalTime t;
-  if (!FileTimeToLocal(fileTime, &t)) return std::string();
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02lu:%02lu:%02lu", (unsigned long)t.hour,
-                (unsigned long)t.minute, (unsigned long)t.second);
-  return buf;
+  std::string out;
+  AppendTimeFixed(out, fileTime);
+  return out;
 }
 
 void ReloadDateTimeFormats() {
   std::lock_guard<std::mutex> lock(g_picturesMutex);
   g_pictures.reset();
+  g_picturesGeneration.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace qv

@@ -19,9 +19,9 @@ std::string FormatSize(uint64_t bytes, bool emptyForZero = false);
 std::string FormatNumber(uint64_t value);
 
 struct LocalTime {
-  int year = 0;    // four digits
-  int month = 0;   // 1..12
-  int day = 0;     // 1..31
+  int year = 0;   // four digits
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
   int hour = 0;
   int minute = 0;
   int second = 0;
@@ -37,6 +37,16 @@ bool FileTimeToLocal(uint64_t fileTime, LocalTime* out);
 std::optional<uint64_t> LocalToFileTime(const LocalTime& local);
 uint64_t UnixToFileTime(int64_t unixSeconds);
 int64_t FileTimeToUnix(uint64_t fileTime);
+
+// The same texts appended to `out`, for lists and exports that write many of them: no
+// printf, the pictures compiled once, the local-time offset looked up once per day (a
+// day with a daylight-saving change is converted second by second).
+void AppendSize(std::string& out, uint64_t bytes);
+void AppendNumber(std::string& out, uint64_t value);
+void AppendDate(std::string& out, uint64_t fileTime);
+void AppendTime(std::string& out, uint64_t fileTime);
+void AppendDateFixed(std::string& out, uint64_t fileTime);
+void AppendTimeFixed(std::string& out, uint64_t fileTime);
 
 // In the user's short date / time formats (HKCU "Control Panel\International" values
 // "sShortDate", "sTimeFormat", Windows picture syntax; defaults "d.M.yyyy", "H:mm:ss").

@@ -9,22 +9,25 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <string_view>
 #include <vector>
 
-#include "search/SearchResultItem.h"
+#include "search/ResultRows.h"
 
 namespace qv {
 
-using DuplicateCandidates = std::vector<std::unique_ptr<SearchResultItem>>;
-using DuplicateGroup = std::vector<SearchResultItem*>;
+// The groups in the order shown: `rows` holds the candidates' indices group after
+// group; group g is rows[starts[g]] up to the next start (or the end).
+struct DuplicateGroups {
+  std::vector<uint32_t> rows;
+  std::vector<uint32_t> starts;
+};
 
-// Sorts `candidates` in place and returns the groups (references into `candidates`).
-// When a group cannot be allocated, grouping stops and the groups made so far are
-// returned.
-std::vector<DuplicateGroup> GroupDuplicates(DuplicateCandidates& candidates, uint32_t bits);
+// Groups the candidates (which keep their order). When memory runs out, grouping stops
+// and the groups made so far are returned.
+DuplicateGroups GroupDuplicates(const ResultRows& candidates, uint32_t bits);
 
 // True when the two names are equal ignoring the case of A-Z.
-bool SameNameAscii(const std::string& a, const std::string& b);
+bool SameNameAscii(std::string_view a, std::string_view b);
 
 }  // namespace qv

@@ -20,7 +20,7 @@
 namespace qv {
 
 // What an entry is; it decides where its comment text comes from.
-enum class EntryKind {
+enum class EntryKind : uint8_t {
   kFile,    // a file entry: its description text
   kFolder,  // a folder or archive entry: its comment slot
   kVolume,  // a category reference to a whole volume: the volume's comment (slot 0)

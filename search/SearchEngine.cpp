@@ -1,6 +1,7 @@
 #include "search/SearchEngine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <new>
 #include <system_error>
@@ -19,14 +20,10 @@
 namespace qv {
 namespace {
 
-bool TryAppend(DuplicateCandidates& candidates, std::unique_ptr<SearchResultItem> row) {
-  try {
-    candidates.push_back(std::move(row));
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
+constexpr uint32_t kMsgNoMemory = 116;
+// Rows handed to the sink at once, and the longest a found row waits for its batch.
+constexpr size_t kBatchRows = 4096;
+constexpr auto kBatchDelay = std::chrono::milliseconds(100);
 
 // One run over one request.
 //
@@ -41,7 +38,8 @@ class CSearchRun {
         m_sink(*request.sink),
         m_lock(*request.lock, std::defer_lock) {}
 
-  void Run();
+  // 0, or 1 when memory ran out.
+  int Run();
 
  private:
   bool Stopped() const { return m_request.stop->load(std::memory_order_relaxed); }
@@ -67,13 +65,16 @@ class CSearchRun {
 
   // The record of `slot` as the rows need it; nullptr when it cannot be read.
   const CVolumeRecord* VolumeOf(uint32_t slot);
-  std::unique_ptr<SearchResultItem> MakeRow(const CFileItem& item, EntryKind kind,
-                                            const std::string& path, uint32_t slot,
-                                            const CVolumeRecord& volume,
-                                            const CCategoryItem* category);
-  // Reads the row's comment column (message 320 when it cannot be read).
-  void FillComment(SearchResultItem& row, const CVolumeRecord* volume);
-  void Found(std::unique_ptr<SearchResultItem> row);
+  // The comment column of an entry (message 320 when it cannot be read).
+  std::string CommentLine(const CFileItem& item, EntryKind kind, const CVolumeRecord* volume);
+  // Adds a row to `rows` (the batch, or the candidates in duplicates mode).
+  bool AddRow(ResultRows& rows, const CFileItem& item, EntryKind kind, std::string_view path,
+              uint32_t slot, const CCategoryItem* category, std::string_view comment);
+  void Found(const CFileItem& item, EntryKind kind, std::string_view path, uint32_t slot,
+             const CCategoryItem* category);
+  // Hands the batch to the sink (always with `now`, else when it is full or old).
+  void Flush(bool now);
+  void OutOfMemory();
 
   SearchRequest& m_request;
   SearchCriteria& m_criteria;
@@ -86,10 +87,15 @@ class CSearchRun {
   uint64_t m_total = 0;
   uint64_t m_volumeFiles = 0;
   std::map<uint32_t, std::unique_ptr<CVolumeRecord>> m_volumes;  // by slot
-  DuplicateCandidates m_candidates;
+  ResultRows m_batch;
+  ResultRows m_candidates;
+  std::chrono::steady_clock::time_point m_lastFlush = std::chrono::steady_clock::now();
+  bool m_outOfMemory = false;
 };
 
-void CSearchRun::Run() {
+int CSearchRun::Run() {
+  m_batch.SetShow(m_request.show);
+  m_candidates.SetShow(m_request.show);
   m_sink.OnRunStarted();
   m_lock.lock();
   if (m_request.table.count > 0 && m_request.table.file != nullptr) {
@@ -105,7 +111,9 @@ void CSearchRun::Run() {
         WalkCategoryScope();
       else
         WalkVolumesScope();
-      if (m_criteria.DuplicatesMode()) ShowDuplicates();
+      if (m_criteria.DuplicatesMode() && !m_outOfMemory) ShowDuplicates();
+      Flush(true);
+      Unlocked([&] { m_sink.OnFoundCount(m_found); });
     }
   }
   m_lock.unlock();
@@ -114,41 +122,48 @@ void CSearchRun::Run() {
   m_sink.OnButtonText(Str(kStrSearchButton));
   m_sink.OnProgress(0);
   m_request.stop->store(false);
+  return m_outOfMemory ? 1 : 0;
 }
 
-// Tests the rows already in the list again; those that fail are deleted, the others
-// keep their order.
+// Tests the rows already in the list again; those that fail are dropped at the end, all
+// at once, the others keep their order.
 void CSearchRun::NarrowFound() {
   size_t count = 0;
   Unlocked([&] {
     m_sink.OnRedraw(false);
     count = m_sink.RowCount();
   });
+  std::vector<bool> drop;
+  try {
+    drop.assign(count, false);
+  } catch (const std::bad_alloc&) {
+    OutOfMemory();
+    return;
+  }
   m_found = uint32_t(count);
   CCatalogueFile& file = *m_request.table.file;
-  for (size_t index = 0; index < count && !Stopped();) {
-    SearchResultItem row;
+  CFileItem item;
+  for (size_t index = 0; index < count && !Stopped(); ++index) {
+    EntryKind kind = EntryKind::kFile;
+    uint32_t slot = 0;
     bool have = false;
-    Unlocked([&] { have = m_sink.GetRow(index, &row); });
+    Unlocked([&] { have = m_sink.GetRow(index, &item, &kind, &slot); });
     bool keep = false;
     if (have) {
-      CVolumeRecord record;
+      const CVolumeRecord* volume = VolumeOf(slot);
       CPositionKeeper restore(file);
-      if (ReadVolume(m_request.table, row.slot, record))
-        keep = MatchRecord(row.item, row.kind, m_criteria, &file, &record);
+      keep = volume != nullptr && MatchRecord(item, kind, m_criteria, &file, volume);
     }
-    if (keep) {
-      ++index;
-    } else {
-      --count;
+    if (!keep) {
+      drop[index] = true;
       --m_found;
-      Unlocked([&] {
-        m_sink.OnDeleteRow(index);
-        m_sink.OnFoundCount(m_found);
-      });
     }
     Breathe();
   }
+  Unlocked([&] {
+    m_sink.OnDropRows(drop);
+    m_sink.OnFoundCount(m_found);
+  });
 }
 
 void CSearchRun::WalkVolumesScope() {
@@ -173,6 +188,7 @@ bool CSearchRun::OnWalkStep(WalkStep& step) {
       step.control = kWalkSkipVolume;
       return true;
     }
+    Flush(true);
     m_volumeFiles = uint64_t(step.volume->m_fileCount) + step.volume->m_filesInArchives;
     auto copy = std::unique_ptr<CVolumeRecord>(new (std::nothrow) CVolumeRecord(*step.volume));
     if (copy) m_volumes[step.slot] = std::move(copy);
@@ -183,9 +199,9 @@ bool CSearchRun::OnWalkStep(WalkStep& step) {
     EnterFolder(*step.folder, *step.path);
   if (step.file != nullptr && step.volume != nullptr && step.path != nullptr &&
       MatchRecord(*step.file, EntryKind::kFile, m_criteria, m_request.table.file, step.volume)) {
-    Found(MakeRow(*step.file, EntryKind::kFile, *step.path, step.slot, *step.volume, nullptr));
+    Found(*step.file, EntryKind::kFile, *step.path, step.slot, nullptr);
   }
-  return true;
+  return !m_outOfMemory;
 }
 
 void CSearchRun::EnterFolder(const CFolderNode& folder, const std::string& path) {
@@ -197,9 +213,10 @@ void CSearchRun::EnterFolder(const CFolderNode& folder, const std::string& path)
     FillRowFromFolder(folder, entry);
     if (MatchRecord(entry, EntryKind::kFolder, m_criteria, m_request.table.file, volume)) {
       entry.m_folder = nullptr;
-      Found(MakeRow(entry, EntryKind::kFolder, path, uint32_t(m_currentSlot), *volume, nullptr));
+      Found(entry, EntryKind::kFolder, path, uint32_t(m_currentSlot), nullptr);
     }
   }
+  Flush(false);
   const int percent =
       m_volumeFiles == 0 || m_volumeFiles < m_total ? 100 : int(m_total * 100 / m_volumeFiles);
   Unlocked([&] { m_sink.OnProgress(percent); });
@@ -227,8 +244,8 @@ bool CSearchRun::OnCategoryNode(CTreeNode* node, int event) {
   while (!inside.empty() && inside.front() == '\\') inside.remove_prefix(1);
   std::string path = entry->m_volumeName + "\\" + std::string(inside);
   if (path.back() != '\\') path += '\\';  // as the walk's paths: each folder followed by "\"
-  Found(MakeRow(entry->m_item, kind, path, entry->m_slot, *volume, entry));
-  return true;
+  Found(entry->m_item, kind, path, entry->m_slot, entry);
+  return !m_outOfMemory;
 }
 
 const CVolumeRecord* CSearchRun::VolumeOf(uint32_t slot) {
@@ -241,66 +258,85 @@ const CVolumeRecord* CSearchRun::VolumeOf(uint32_t slot) {
   return (m_volumes[slot] = std::move(record)).get();
 }
 
-std::unique_ptr<SearchResultItem> CSearchRun::MakeRow(const CFileItem& item, EntryKind kind,
-                                                      const std::string& path, uint32_t slot,
-                                                      const CVolumeRecord& volume,
-                                                      const CCategoryItem* category) {
-  auto row = std::unique_ptr<SearchResultItem>(new (std::nothrow) SearchResultItem);
-  if (!row) return nullptr;
-  row->slot = slot;
-  row->volumeIdentity = volume.m_fileArea;
-  row->volumeType = volume.Type();
-  row->kind = kind;
-  row->item = item;
-  row->item.m_folder = nullptr;
-  row->path = path;
-  row->volumeName = volume.m_name;
-  row->category = category;
-  row->displayName = DisplayName(item.m_name, row->IsFolder(), m_request.show);
-  return row;
-}
-
-void CSearchRun::FillComment(SearchResultItem& row, const CVolumeRecord* volume) {
-  std::optional<std::string> text =
-      ReadEntryText(*m_request.table.file, volume, row.item, row.kind);
-  if (text) {
-    row.comment = FirstCommentLine(*text);
-    return;
-  }
+std::string CSearchRun::CommentLine(const CFileItem& item, EntryKind kind,
+                                    const CVolumeRecord* volume) {
+  std::optional<std::string> text = ReadEntryText(*m_request.table.file, volume, item, kind);
+  if (text) return FirstCommentLine(*text);
   Unlocked([] {
     ShowMessageText(kMsgCommentReadError, Str(kMsgCommentReadError), MsgButtons::Ok,
                     MsgIcon::Error);
   });
+  return {};
 }
 
-void CSearchRun::Found(std::unique_ptr<SearchResultItem> row) {
-  if (!row) return;
-  ++m_found;
-  if (m_criteria.DuplicatesMode()) {
-    if (!TryAppend(m_candidates, std::move(row))) --m_found;
-  } else {
-    FillComment(*row, VolumeOf(row->slot));
-    Unlocked([&] { m_sink.OnRow(std::move(row)); });
+bool CSearchRun::AddRow(ResultRows& rows, const CFileItem& item, EntryKind kind,
+                        std::string_view path, uint32_t slot, const CCategoryItem* category,
+                        std::string_view comment) {
+  if (rows.Volume(slot) == nullptr) {
+    const CVolumeRecord* volume = VolumeOf(slot);
+    if (volume != nullptr &&
+        !rows.SetVolume(slot, volume->m_fileArea, volume->Type(), volume->m_name))
+      return false;
   }
-  Unlocked([&] { m_sink.OnFoundCount(m_found); });
+  return rows.BeginFolder(slot, path, category) && rows.Add(item, kind, comment);
+}
+
+void CSearchRun::Found(const CFileItem& item, EntryKind kind, std::string_view path, uint32_t slot,
+                       const CCategoryItem* category) {
+  if (m_criteria.DuplicatesMode()) {
+    // The comment is read for the rows shown, after grouping.
+    if (!AddRow(m_candidates, item, kind, path, slot, category, {})) return OutOfMemory();
+    ++m_found;
+    Unlocked([&] { m_sink.OnFoundCount(m_found); });
+    return;
+  }
+  const std::string comment = CommentLine(item, kind, VolumeOf(slot));
+  if (!AddRow(m_batch, item, kind, path, slot, category, comment)) return OutOfMemory();
+  ++m_found;
+  Flush(false);
+}
+
+void CSearchRun::Flush(bool now) {
+  if (m_batch.Empty()) return;
+  const auto time = std::chrono::steady_clock::now();
+  if (!now && m_batch.Size() < kBatchRows && time - m_lastFlush < kBatchDelay) return;
+  m_lastFlush = time;
+  bool taken = false;
+  Unlocked([&] {
+    taken = m_sink.OnRows(m_batch);
+    m_sink.OnFoundCount(m_found);
+  });
+  m_batch.Clear();
+  if (!taken) OutOfMemory();
+}
+
+void CSearchRun::OutOfMemory() {
+  if (m_outOfMemory) return;
+  m_outOfMemory = true;
+  m_batch.Clear();
+  m_candidates.Clear();
+  Unlocked(
+      [] { ShowMessageText(kMsgNoMemory, Str(kMsgNoMemory), MsgButtons::Ok, MsgIcon::Error); });
 }
 
 void CSearchRun::ShowDuplicates() {
   Unlocked([&] { m_sink.OnWaitCursor(true); });
-  std::vector<DuplicateGroup> groups = GroupDuplicates(m_candidates, m_criteria.duplicates);
+  const DuplicateGroups groups = GroupDuplicates(m_candidates, m_criteria.duplicates);
   Unlocked([&] { m_sink.OnWaitCursor(false); });
-  uint32_t rows = 0;
-  for (const DuplicateGroup& group : groups) {
-    for (SearchResultItem* candidate : group) {
-      auto row = std::unique_ptr<SearchResultItem>(new (std::nothrow) SearchResultItem(*candidate));
-      if (!row) continue;
-      FillComment(*row, VolumeOf(row->slot));
-      ++rows;
-      Unlocked([&] { m_sink.OnRow(std::move(row)); });
-    }
-  }
   // The count shows the rows listed (candidates without a duplicate are not listed).
-  Unlocked([&] { m_sink.OnFoundCount(rows); });
+  m_found = 0;
+  for (uint32_t index : groups.rows) {
+    const CFileItem item = m_candidates.Item(index);
+    const ResultRow& row = m_candidates.Row(index);
+    const uint32_t slot = m_candidates.Slot(index);
+    const std::string comment = CommentLine(item, row.kind, VolumeOf(slot));
+    if (!AddRow(m_batch, item, row.kind, m_candidates.Path(index), slot,
+                m_candidates.Category(index), comment))
+      return OutOfMemory();
+    ++m_found;
+    Flush(false);
+    if (m_outOfMemory) return;
+  }
 }
 
 }  // namespace
@@ -313,8 +349,7 @@ int RunSearch(SearchRequest& request) {
   if (request.sink == nullptr || request.criteria == nullptr || request.lock == nullptr ||
       request.stop == nullptr)
     return -1;
-  CSearchRun(request).Run();
-  return 0;
+  return CSearchRun(request).Run();
 }
 
 CSearchWorker::~CSearchWorker() {

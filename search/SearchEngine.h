@@ -21,8 +21,8 @@
 
 #include "catalogue/CTreeNode.h"
 #include "catalogue/VolumeReader.h"
+#include "search/ResultRows.h"
 #include "search/SearchCriteria.h"
-#include "search/SearchResultItem.h"
 
 namespace qv {
 
@@ -50,8 +50,10 @@ class ISearchSink {
   virtual void OnStatus(const std::string& ansiText) {}
   // Clear the result list (freeing its rows), disable "Ukázat soubor", show "0".
   virtual void OnClearResults() = 0;
-  // Append a row at the end of the list.
-  virtual void OnRow(std::unique_ptr<SearchResultItem> row) = 0;
+  // Append the rows of `batch` at the end of the list (ResultRows::AppendRows takes
+  // them); the run clears the batch afterwards either way. False when the list cannot
+  // hold them: the run stops with message 116.
+  virtual bool OnRows(ResultRows& batch) = 0;
   // The found count ("%lu").
   virtual void OnFoundCount(uint32_t count) {}
   // The progress bar, 0..100.
@@ -61,11 +63,12 @@ class ISearchSink {
   // The wait cursor while duplicates are grouped.
   virtual void OnWaitCursor(bool on) {}
 
-  // Find in already found: the rows of the list in order, a copy of one row, and the
-  // deletion of a row (with its item). The list does not change otherwise meanwhile.
+  // Find in already found: the number of rows, one row as an item with its kind and
+  // volume slot (the list holds still meanwhile), and at the end the rows that failed,
+  // dropped at once (the others keep their order).
   virtual size_t RowCount() = 0;
-  virtual bool GetRow(size_t index, SearchResultItem* copy) = 0;
-  virtual void OnDeleteRow(size_t index) = 0;
+  virtual bool GetRow(size_t index, CFileItem* item, EntryKind* kind, uint32_t* slot) = 0;
+  virtual void OnDropRows(const std::vector<bool>& drop) = 0;
 
   // The run has ended: enable the main window; in duplicates mode forget the sort
   // column (the list keeps the group order), otherwise sort the list by the current
@@ -90,7 +93,8 @@ struct SearchRequest {
 };
 
 // One whole run (steps: start, find in already found or walk, duplicates, end). Returns
-// 0, or -1 when the request lacks its sink, criteria, lock or stop flag.
+// 0; 1 when memory ran out (message 116 shown, the list holds the rows found before);
+// -1 when the request lacks its sink, criteria, lock or stop flag.
 int RunSearch(SearchRequest& request);
 
 // The worker thread of the search dialog.

@@ -1,10 +1,13 @@
 #include "search/SearchResultList.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <new>
+#include <numeric>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
+#include "platform/StringTable.h"
 #include "resources/viewer/ViewerStrings.h"
 
 namespace qv {
@@ -15,7 +18,9 @@ int Order(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int CompareFolded(const std::string& a, const std::string& b) {
+// The display names differ from the stored ones in letter case only, so the stored
+// names compare alike.
+int CompareFolded(std::string_view a, std::string_view b) {
   const uint8_t* lower = CodePageLowerTable();
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
@@ -23,18 +28,6 @@ int CompareFolded(const std::string& a, const std::string& b) {
     if (x != y) return x < y ? -1 : 1;
   }
   return Order(a.size(), b.size());
-}
-
-std::string HeaderLine() {
-  std::string line;
-  for (int c = 0; c < kResultColumns; ++c) line += ResultColumnTitle(c) + '\t';
-  return line + '\n';
-}
-
-std::string RowLine(const SearchResultItem& row) {
-  std::string line;
-  for (int c = 0; c < kResultColumns; ++c) line += row.ColumnText(c) + '\t';
-  return line + '\n';
 }
 
 }  // namespace
@@ -50,54 +43,79 @@ bool ResultSortState::Click(int clicked) {
   return true;
 }
 
-int CompareResultColumn(const SearchResultItem& a, const SearchResultItem& b, int column) {
+int CompareResultColumn(const ResultRows& rows, size_t a, size_t b, int column) {
+  const ResultRow& x = rows.Row(a);
+  const ResultRow& y = rows.Row(b);
   switch (column) {
     case kResName:
-      return CompareFolded(a.displayName, b.displayName);
+      return CompareFolded(rows.Name(a), rows.Name(b));
     case kResRating:
-      return Order(a.item.m_rating, b.item.m_rating);
+      return Order(x.rating, y.rating);
     case kResPath:
-      return CompareFolded(a.path, b.path);
+      return x.folder == y.folder ? 0 : CompareFolded(rows.Path(a), rows.Path(b));
     case kResSize:
-      return Order(a.item.m_size, b.item.m_size);
+      return Order(x.size, y.size);
     case kResDate:
     case kResTime:
-      return Order(a.item.m_time, b.item.m_time);
+      return Order(x.time, y.time);
     default:
       return 0;
   }
 }
 
-bool ResultRowBefore(const SearchResultItem& a, const SearchResultItem& b, int column,
-                     bool ascending) {
-  if (a.IsFolder() != b.IsFolder()) return a.IsFolder();
-  const int order = CompareResultColumn(a, b, column);
+bool ResultRowBefore(const ResultRows& rows, size_t a, size_t b, int column, bool ascending) {
+  const bool folderA = rows.Row(a).IsFolder(), folderB = rows.Row(b).IsFolder();
+  if (folderA != folderB) return folderA;
+  const int order = CompareResultColumn(rows, a, b, column);
   return ascending ? order < 0 : order > 0;
 }
 
-void SortResultRows(ResultRows& rows, int column, bool ascending) {
-  if (column < 0) return;
-  std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-    return ResultRowBefore(*a, *b, column, ascending);
-  });
+bool SortResultRows(ResultRows& rows, int column, bool ascending) {
+  if (column < 0 || rows.Size() < 2) return true;
+  std::vector<uint32_t> order;
+  try {
+    order.resize(rows.Size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      return ResultRowBefore(rows, a, b, column, ascending);
+    });
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  rows.Permute(std::move(order));
+  return true;
+}
+
+void WriteResultList(const ResultRows& rows, CBufferedWriter& out) {
+  for (int c = 0; c < kResultColumns; ++c) {
+    out.Write(ResultColumnTitle(c));
+    out.Put('\t');
+  }
+  out.Put('\n');
+  for (size_t i = 0; i < rows.Size(); ++i) {
+    std::string& line = out.Buffer();
+    for (int c = 0; c < kResultColumns; ++c) {
+      rows.AppendColumnText(i, c, line);
+      line += '\t';
+    }
+    line += '\n';
+    out.Wrote();
+  }
 }
 
 std::string ResultListText(const ResultRows& rows) {
-  std::string text = HeaderLine();
-  for (const auto& row : rows) text += RowLine(*row);
-  return text;
+  // A writer with nowhere to write keeps everything in its buffer.
+  CBufferedWriter text(SIZE_MAX / 2);
+  WriteResultList(rows, text);
+  return std::move(text.Buffer());
 }
 
 bool ExportResultList(const std::string& path, const ResultRows& rows) {
-  bool ok = false;
-  if (FILE* out = std::fopen(path.c_str(), "wb"); out != nullptr) {
-    std::string line = HeaderLine();
-    ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
-    for (size_t i = 0; ok && i < rows.size(); ++i) {
-      line = RowLine(*rows[i]);
-      ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
-    }
-    ok = std::fclose(out) == 0 && ok;
+  CBufferedWriter out;
+  bool ok = out.Create(path);
+  if (ok) {
+    WriteResultList(rows, out);
+    ok = out.Close();
   }
   if (!ok)
     ShowMessageText(kMsgExportCreateError, Str(kMsgExportCreateError), MsgButtons::Ok,

@@ -1,5 +1,4 @@
-// The search result list as data: rows in list order, the sort of the list, and the
-// export of the list to a text file.
+// The search result list as data: the sort of the list, and its export to a text file.
 //
 // Sorting (column clicks and the end of a run): column -1 does not sort; a folder row
 // comes before a file row in both directions; columns 6 and 7 hold every row equal;
@@ -8,19 +7,16 @@
 // that compare equal keep their order.
 //
 // Export: the column titles each followed by TAB, LF; then per row the column texts
-// each followed by TAB, LF. ANSI bytes, no CR.
+// each followed by TAB, LF. ANSI bytes, no CR. Written as it is made, through one
+// buffered writer.
 #pragma once
 
-#include <cstdio>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "search/SearchResultItem.h"
+#include "platform/BufferedWriter.h"
+#include "search/ResultRows.h"
 
 namespace qv {
-
-using ResultRows = std::vector<std::unique_ptr<SearchResultItem>>;
 
 // Message shown when the export file cannot be created or written.
 constexpr uint32_t kMsgExportCreateError = 288;
@@ -37,16 +33,19 @@ struct ResultSortState {
 };
 
 // <0, 0, >0 by the column alone (no folder rule, no direction).
-int CompareResultColumn(const SearchResultItem& a, const SearchResultItem& b, int column);
-// True when `a` belongs before `b` (the rules above).
-bool ResultRowBefore(const SearchResultItem& a, const SearchResultItem& b, int column,
-                     bool ascending);
-void SortResultRows(ResultRows& rows, int column, bool ascending);
+int CompareResultColumn(const ResultRows& rows, size_t a, size_t b, int column);
+// True when row `a` belongs before row `b` (the rules above).
+bool ResultRowBefore(const ResultRows& rows, size_t a, size_t b, int column, bool ascending);
+// Sorts the rows in place; false when the order could not be allocated (the rows keep
+// their order then).
+bool SortResultRows(ResultRows& rows, int column, bool ascending);
 
+// Writes the exported bytes of `rows` to `out`.
+void WriteResultList(const ResultRows& rows, CBufferedWriter& out);
 // The exported bytes of `rows`.
 std::string ResultListText(const ResultRows& rows);
-// Writes the list to `path`; message 288 and false when the file cannot be created or a
-// line cannot be written (writing stops there).
+// Writes the list to `path`; message 288 and false when the file cannot be created or
+// written.
 bool ExportResultList(const std::string& path, const ResultRows& rows);
 
 }  // namespace qv

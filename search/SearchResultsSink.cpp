@@ -19,13 +19,13 @@ void CSearchResultsSink::OnStatus(const std::string& ansiText) {
 
 void CSearchResultsSink::OnClearResults() {
   std::lock_guard guard(m_mutex);
-  m_rows.clear();
+  m_rows.Clear();
   m_found = 0;
 }
 
-void CSearchResultsSink::OnRow(std::unique_ptr<SearchResultItem> row) {
+bool CSearchResultsSink::OnRows(ResultRows& batch) {
   std::lock_guard guard(m_mutex);
-  if (row) m_rows.push_back(std::move(row));
+  return m_rows.AppendRows(batch);
 }
 
 void CSearchResultsSink::OnFoundCount(uint32_t count) {
@@ -40,19 +40,23 @@ void CSearchResultsSink::OnProgress(int percent) {
 
 size_t CSearchResultsSink::RowCount() {
   std::lock_guard guard(m_mutex);
-  return m_rows.size();
+  return m_rows.Size();
 }
 
-bool CSearchResultsSink::GetRow(size_t index, SearchResultItem* copy) {
+bool CSearchResultsSink::GetRow(size_t index, CFileItem* item, EntryKind* kind, uint32_t* slot) {
   std::lock_guard guard(m_mutex);
-  if (index >= m_rows.size() || copy == nullptr) return false;
-  *copy = *m_rows[index];
+  if (index >= m_rows.Size() || item == nullptr || kind == nullptr || slot == nullptr) return false;
+  *item = m_rows.Item(index);
+  *kind = m_rows.Row(index).kind;
+  *slot = m_rows.Slot(index);
   return true;
 }
 
-void CSearchResultsSink::OnDeleteRow(size_t index) {
+void CSearchResultsSink::OnDropRows(const std::vector<bool>& drop) {
   std::lock_guard guard(m_mutex);
-  if (index < m_rows.size()) m_rows.erase(m_rows.begin() + long(index));
+  for (size_t i = 0; i < drop.size() && i < m_rows.Size(); ++i)
+    if (drop[i]) m_rows.Mark(i);
+  m_rows.Compact();
 }
 
 void CSearchResultsSink::OnRunEnded(bool duplicatesMode) {
@@ -76,13 +80,13 @@ ResultSortState CSearchResultsSink::Sort() const {
 
 size_t CSearchResultsSink::Size() const {
   std::lock_guard guard(m_mutex);
-  return m_rows.size();
+  return m_rows.Size();
 }
 
 std::vector<std::string> CSearchResultsSink::ColumnTexts(int column) const {
   std::lock_guard guard(m_mutex);
   std::vector<std::string> texts;
-  for (const auto& row : m_rows) texts.push_back(row->ColumnText(column));
+  for (size_t i = 0; i < m_rows.Size(); ++i) texts.push_back(m_rows.ColumnText(i, column));
   return texts;
 }
 
@@ -94,6 +98,11 @@ std::string CSearchResultsSink::ExportText() const {
 bool CSearchResultsSink::Export(const std::string& path) const {
   std::lock_guard guard(m_mutex);
   return ExportResultList(path, m_rows);
+}
+
+void CSearchResultsSink::Write(CBufferedWriter& out) const {
+  std::lock_guard guard(m_mutex);
+  WriteResultList(m_rows, out);
 }
 
 uint32_t CSearchResultsSink::FoundCount() const {

@@ -18,12 +18,12 @@ class CSearchResultsSink : public ISearchSink {
   void OnButtonText(const std::string& ansiText) override;
   void OnStatus(const std::string& ansiText) override;
   void OnClearResults() override;
-  void OnRow(std::unique_ptr<SearchResultItem> row) override;
+  bool OnRows(ResultRows& batch) override;
   void OnFoundCount(uint32_t count) override;
   void OnProgress(int percent) override;
   size_t RowCount() override;
-  bool GetRow(size_t index, SearchResultItem* copy) override;
-  void OnDeleteRow(size_t index) override;
+  bool GetRow(size_t index, CFileItem* item, EntryKind* kind, uint32_t* slot) override;
+  void OnDropRows(const std::vector<bool>& drop) override;
   void OnRunEnded(bool duplicatesMode) override;
 
   // The sort applied at the end of a run (column -1: none).
@@ -35,6 +35,8 @@ class CSearchResultsSink : public ISearchSink {
   std::vector<std::string> ColumnTexts(int column) const;
   std::string ExportText() const;
   bool Export(const std::string& path) const;
+  // Writes the list as exported to `out`.
+  void Write(CBufferedWriter& out) const;
   uint32_t FoundCount() const;
   std::string ButtonText() const;
   std::vector<std::string> StatusTexts() const;

@@ -125,10 +125,13 @@ const Data& Prepare() {
 class CCountingSink : public qv::ISearchSink {
  public:
   void OnClearResults() override { rows = 0; }
-  void OnRow(std::unique_ptr<qv::SearchResultItem>) override { ++rows; }
+  bool OnRows(qv::ResultRows& batch) override {
+    rows += batch.Size();
+    return true;
+  }
   size_t RowCount() override { return 0; }
-  bool GetRow(size_t, qv::SearchResultItem*) override { return false; }
-  void OnDeleteRow(size_t) override {}
+  bool GetRow(size_t, CFileItem*, qv::EntryKind*, uint32_t*) override { return false; }
+  void OnDropRows(const std::vector<bool>&) override {}
   size_t rows = 0;
 };
 

@@ -1,13 +1,12 @@
-#include "platform/Format.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/CodePage.h"
-#include "platform/Registry.h"
 #include "TempDir.h"
+#include "platform/CodePage.h"
+#include "platform/Format.h"
+#include "platform/Registry.h"
 
 namespace qv {
 namespace {
@@ -40,8 +39,11 @@ TEST(FormatTest, Number) {
     uint64_t value;
     const char* text;
   } cases[] = {
-      {0, "0"},         {999, "999"},         {1000, "1 000"},
-      {123456, "123 456"}, {1234567, "1 234 567"},
+      {0, "0"},
+      {999, "999"},
+      {1000, "1 000"},
+      {123456, "123 456"},
+      {1234567, "1 234 567"},
       {UINT64_MAX, "18 446 744 073 709 551 615"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.value), c.text);
@@ -98,6 +100,63 @@ TEST_F(DateTimeTest, LocalTimeFollowsTheZone) {
   EXPECT_EQ(FormatTime(0), "");
 }
 
+// The per-day offset must give what localtime_r gives, also on the days the clocks
+// change (both directions, both hemispheres), before 1970 and across zone changes.
+TEST_F(DateTimeTest, LocalTimeAgreesWithTheSystemAroundClockChanges) {
+  struct Span {
+    int64_t from;
+    int64_t to;
+    int64_t step;
+  } spans[] = {
+      {1711756800 - 86400, 1711756800 + 2 * 86400, 601},   // 2024-03-30 .. 04-01
+      {1729987200 - 86400, 1729987200 + 2 * 86400, 599},   // 2024-10-26 .. 10-28
+      {-86400 * 3, 86400, 3607},                           // around 1970-01-01
+      {-11644473600 + 1, -11644473600 + 86400 * 2, 7207},  // the first days of 1601
+  };
+  for (const char* zone : {"CET-1CEST,M3.5.0,M10.5.0/3", "AEST-10AEDT,M10.1.0,M4.1.0/3",
+                           "EST5EDT,M3.2.0,M11.1.0", "UTC0", "<+0530>-5:30"}) {
+    SetZone(zone);
+    for (const Span& span : spans) {
+      for (int64_t t = span.from; t <= span.to; t += span.step) {
+        const time_t seconds = time_t(t);
+        struct tm tm {};
+        ASSERT_NE(localtime_r(&seconds, &tm), nullptr);
+        LocalTime local;
+        const bool ok = FileTimeToLocal(UnixToFileTime(t) + 1230000, &local);
+        ASSERT_EQ(ok, tm.tm_year + 1900 >= 1601) << zone << " " << t;
+        if (!ok) continue;
+        EXPECT_EQ(local.year, tm.tm_year + 1900) << zone << " " << t;
+        EXPECT_EQ(local.month, tm.tm_mon + 1) << zone << " " << t;
+        EXPECT_EQ(local.day, tm.tm_mday) << zone << " " << t;
+        EXPECT_EQ(local.hour, tm.tm_hour) << zone << " " << t;
+        EXPECT_EQ(local.minute, tm.tm_min) << zone << " " << t;
+        EXPECT_EQ(local.second, tm.tm_sec) << zone << " " << t;
+        EXPECT_EQ(local.dayOfWeek, tm.tm_wday) << zone << " " << t;
+        EXPECT_EQ(local.millisecond, 123);
+      }
+    }
+  }
+}
+
+// The appending forms write what the string forms write, after what is there.
+TEST_F(DateTimeTest, AppendingFormsMatchTheStringForms) {
+  SetZone("CET-1CEST,M3.5.0,M10.5.0/3");
+  for (uint64_t ft :
+       {uint64_t(0), UnixToFileTime(kSummer), UnixToFileTime(kWinter), UnixToFileTime(-5)}) {
+    std::string out = "x";
+    AppendDate(out, ft);
+    AppendTime(out, ft);
+    AppendDateFixed(out, ft);
+    AppendTimeFixed(out, ft);
+    EXPECT_EQ(out,
+              "x" + FormatDate(ft) + FormatTime(ft) + FormatDateFixed(ft) + FormatTimeFixed(ft));
+  }
+  std::string out = "y";
+  AppendSize(out, 1536);
+  AppendNumber(out, 1234567);
+  EXPECT_EQ(out, "y1.50 KB1 234 567");
+}
+
 TEST_F(DateTimeTest, LocalToFileTimeRoundTripsAndRejectsBadDates) {
   SetZone("Europe/Prague");
   LocalTime t;
@@ -120,10 +179,10 @@ TEST_F(DateTimeTest, UserPicturesComeFromTheRegistry) {
   EXPECT_EQ(FormatDate(ft), "1.7.2024");
   EXPECT_EQ(FormatTime(ft), "10:05:09");
   Registry& reg = Registry::Instance();
-  ASSERT_TRUE(reg.SetString(Hive::CurrentUser, "Control Panel\\International", "sShortDate",
-                            "yyyy-MM-dd"));
-  ASSERT_TRUE(reg.SetString(Hive::CurrentUser, "Control Panel\\International", "sTimeFormat",
-                            "hh:mm tt"));
+  ASSERT_TRUE(
+      reg.SetString(Hive::CurrentUser, "Control Panel\\International", "sShortDate", "yyyy-MM-dd"));
+  ASSERT_TRUE(
+      reg.SetString(Hive::CurrentUser, "Control Panel\\International", "sTimeFormat", "hh:mm tt"));
   ReloadDateTimeFormats();
   EXPECT_EQ(FormatDate(ft), "2024-07-01");
   EXPECT_EQ(FormatTime(ft), "10:05 AM");
@@ -146,8 +205,8 @@ TEST_F(DateTimeTest, PictureSyntax) {
       {"yyyy'", "2007"},
       {"[x]", "[x]"},
   };
-  for (const Case& c : cases) EXPECT_EQ(AnsiToUtf8(FormatPicture(t, c.picture)), c.utf8)
-      << c.picture;
+  for (const Case& c : cases)
+    EXPECT_EQ(AnsiToUtf8(FormatPicture(t, c.picture)), c.utf8) << c.picture;
   EXPECT_EQ(FormatPicture(LocalTime{2007, 3, 4, 0, 1, 2}, "h tt"), "12 AM");
 }
 

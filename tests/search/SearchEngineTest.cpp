@@ -81,7 +81,9 @@ TEST_F(SearchEngineTest, SelectedVolumesOnlyAndTheirStatusOnly) {
 
 TEST_F(SearchEngineTest, EmptyCatalogueLeavesTheListAlone) {
   Open();
-  m_sink.OnRow(std::make_unique<SearchResultItem>());
+  ResultRows batch;
+  ASSERT_TRUE(batch.Add(CFileItem{}, EntryKind::kFile));
+  ASSERT_TRUE(m_sink.OnRows(batch));
   m_sink.OnFoundCount(1);
   ASSERT_TRUE(Search(AllFields()));
   EXPECT_EQ(m_sink.Size(), 1u);
@@ -167,9 +169,9 @@ TEST_F(SearchEngineTest, CategoryScopesFindTheReferencedEntries) {
   EXPECT_EQ(m_sink.ColumnTexts(kResRating), (Strings{"[3]", "", ""}));
   EXPECT_TRUE(m_sink.StatusTexts().empty());
   ResultRows rows = m_sink.TakeRows();
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_NE(rows[0]->category, nullptr);
-  EXPECT_TRUE(rows[2]->IsVolumeReference());
+  ASSERT_EQ(rows.Size(), 3u);
+  EXPECT_NE(rows.Category(0), nullptr);
+  EXPECT_TRUE(rows.Row(2).IsVolumeReference());
 
   f.scope = kScopeSelectedCategory;
   f.what = "*.mp3";
@@ -199,7 +201,7 @@ TEST_F(SearchEngineTest, RowsShowTheLetterCaseAndTheFirstCommentLine) {
 }
 
 // A sink that checks, from another thread, that the lock is free at every call, and
-// asks the worker to stop at the second row.
+// asks the worker to stop when it reaches the second volume.
 class CheckingSink : public CSearchResultsSink {
  public:
   CheckingSink(std::mutex& lock, CSearchWorker& worker) : m_lock(lock), m_worker(worker) {}
@@ -209,10 +211,14 @@ class CheckingSink : public CSearchResultsSink {
     CSearchResultsSink::OnRunStarted();
   }
   void Go() { m_go.set_value(); }
-  void OnRow(std::unique_ptr<SearchResultItem> row) override {
+  bool OnRows(ResultRows& batch) override {
     Check();
-    CSearchResultsSink::OnRow(std::move(row));
-    if (Size() == 2) m_worker.RequestStop();
+    return CSearchResultsSink::OnRows(batch);
+  }
+  void OnStatus(const std::string& text) override {
+    Check();
+    CSearchResultsSink::OnStatus(text);
+    if (StatusTexts().size() == 2) m_worker.RequestStop();
   }
   void OnFoundCount(uint32_t count) override {
     Check();
@@ -246,8 +252,10 @@ class CheckingSink : public CSearchResultsSink {
 };
 
 TEST_F(SearchEngineTest, WorkerStopsOnRequestAndNeverCallsTheSinkWithTheLockHeld) {
-  auto& v = AddVolume(Volume("V"));
-  for (int i = 0; i < 50; ++i) v.AddFile(FileEntry("f" + std::to_string(i), 1));
+  for (const char* name : {"V1", "V2"}) {
+    auto& v = AddVolume(Volume(name));
+    for (int i = 0; i < 25; ++i) v.AddFile(FileEntry("f" + std::to_string(i), 1));
+  }
   Open();
   SearchCriteria criteria;
   ASSERT_TRUE(BuildSearchCriteria(AllFields(), &criteria));
@@ -264,7 +272,7 @@ TEST_F(SearchEngineTest, WorkerStopsOnRequestAndNeverCallsTheSinkWithTheLockHeld
   sink.Go();
   worker.Join();
   EXPECT_FALSE(worker.IsRunning());
-  EXPECT_EQ(sink.Size(), 2u);  // the rows found before the stop stay
+  EXPECT_EQ(sink.Size(), 25u);  // the rows found before the stop stay
   EXPECT_EQ(sink.ButtonText(), Str(kStrSearchButton));
   EXPECT_EQ(sink.Progress().back(), 0);
   EXPECT_FALSE(worker.StopFlag());

@@ -2,9 +2,11 @@
 // grouping of duplicates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "catalogue/DisplayName.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "resources/viewer/ViewerStrings.h"
@@ -18,56 +20,118 @@ namespace {
 
 class SearchResultListTest : public ConfigFolderTest {};
 
-std::unique_ptr<SearchResultItem> Row(const std::string& name, uint64_t size, bool folder = false,
-                                      uint16_t rating = 0, uint64_t time = 0,
-                                      const std::string& path = "D\\") {
-  auto row = std::make_unique<SearchResultItem>();
-  row->item.m_name = name;
-  row->displayName = name;
-  row->item.m_size = size;
-  row->item.m_rating = rating;
-  row->item.m_time = time;
-  row->item.m_attributes = folder ? 0x10 : 0x20;
-  row->kind = folder ? EntryKind::kFolder : EntryKind::kFile;
-  row->path = path;
-  return row;
+CFileItem Item(const std::string& name, uint64_t size, bool folder = false, uint16_t rating = 0,
+               uint64_t time = 0) {
+  CFileItem item;
+  item.m_name = name;
+  item.m_size = size;
+  item.m_rating = rating;
+  item.m_time = time;
+  item.m_attributes = folder ? 0x10 : 0x20;
+  return item;
+}
+
+// Appends a row in folder `path` of volume 0.
+void Add(ResultRows& rows, const CFileItem& item, const std::string& path = "D\\",
+         std::string_view comment = {}, EntryKind kind = EntryKind::kFile) {
+  ASSERT_TRUE(rows.BeginFolder(0, path));
+  if (kind == EntryKind::kFile && (item.m_attributes & 0x10)) kind = EntryKind::kFolder;
+  ASSERT_TRUE(rows.Add(item, kind, comment));
 }
 
 std::vector<std::string> NamesOf(const ResultRows& rows) {
   std::vector<std::string> names;
-  for (const auto& r : rows) names.push_back(r->displayName);
+  for (size_t i = 0; i < rows.Size(); ++i) names.push_back(rows.ColumnText(i, kResName));
   return names;
 }
 
 TEST_F(SearchResultListTest, ColumnTexts) {
-  auto file = Row("a.txt", 1536, false, 3, UnixToFileTime(1044100800));  // 1 Feb 2003 12:00 UTC
-  file->item.m_attributes = 0x01 | 0x20 | 0x04 | 0x800;
-  file->comment = "c";
+  CFileItem file =
+      Item("a.txt", 1536, false, 3, UnixToFileTime(1044100800));  // 1 Feb 2003 12:00 UTC
+  file.m_attributes = 0x01 | 0x20 | 0x04 | 0x800;
   setenv("TZ", "UTC", 1);
   tzset();
   ReloadDateTimeFormats();
+  ResultRows rows;
+  Add(rows, file, "D\\", "c");
+  Add(rows, Item("pagefile.sys", kUnknownSize));
+  Add(rows, Item("dir", 0, true));
+  Add(rows, file, "D\\", "c", EntryKind::kVolume);
   const std::vector<std::string> expected = {"a.txt",    "[3]",      "D\\",   "1.50 KB",
                                              "1.2.2003", "12:00:00", "ra-sc", "c"};
-  for (int c = 0; c < kResultColumns; ++c) EXPECT_EQ(file->ColumnText(c), expected[size_t(c)]) << c;
-  EXPECT_EQ(Row("pagefile.sys", kUnknownSize)->ColumnText(kResSize), "?");
-  auto folder = Row("dir", 0, true);
-  EXPECT_EQ(folder->ColumnText(kResSize), Str(141));
-  EXPECT_EQ(folder->ColumnText(kResRating), "");
-  EXPECT_EQ(folder->ColumnText(kResAttributes), "-----");
-  file->kind = EntryKind::kVolume;
-  EXPECT_EQ(file->ColumnText(kResRating), "");  // a volume's "rating" is its type
+  for (int c = 0; c < kResultColumns; ++c)
+    EXPECT_EQ(rows.ColumnText(0, c), expected[size_t(c)]) << c;
+  EXPECT_EQ(rows.ColumnText(1, kResSize), "?");
+  EXPECT_EQ(rows.ColumnText(2, kResSize), Str(141));
+  EXPECT_EQ(rows.ColumnText(2, kResRating), "");
+  EXPECT_EQ(rows.ColumnText(2, kResAttributes), "-----");
+  EXPECT_EQ(rows.ColumnText(3, kResRating), "");  // a volume's "rating" is its type
 
   EXPECT_EQ(FirstCommentLine("one\r\ntwo"), "one");
   EXPECT_EQ(FirstCommentLine(std::string(300, 'x')).size(), kResultCommentMax);
 }
 
+// Batches appended from the worker keep names, paths, comments, volumes and items; a
+// folder's path is stored once; texts longer than an arena block keep their bytes;
+// marked rows go at once and the others keep their order.
+TEST_F(SearchResultListTest, RowsAppendAndCompact) {
+  const std::string longPath = "V\\" + std::string(3u << 20, 'p') + "\\";
+  ResultRows list;
+  for (int batchNo = 0; batchNo < 3; ++batchNo) {
+    ResultRows batch;
+    batch.SetShow(kShowUpper);
+    ASSERT_TRUE(batch.SetVolume(2, 77, 3, "Vol"));
+    for (int i = 0; i < 3000; ++i) {
+      const int n = batchNo * 3000 + i;
+      ASSERT_TRUE(batch.BeginFolder(2, n < 4500 ? "V\\a\\" : "V\\b\\"));
+      CFileItem item = Item("f" + std::to_string(n), uint64_t(n));
+      item.m_ratingPos = 1000 + n;
+      item.m_contentsPos = 5000;
+      item.m_contentsLength = 7;
+      item.m_descriptionLength = 3;
+      ASSERT_TRUE(batch.Add(item, EntryKind::kFile, n % 2 ? "odd" : ""));
+    }
+    if (batchNo == 2) {
+      ASSERT_TRUE(batch.BeginFolder(2, longPath));
+      ASSERT_TRUE(batch.Add(Item(std::string(70000, 'n'), 1), EntryKind::kFile));
+    }
+    ASSERT_TRUE(list.AppendRows(batch));
+    EXPECT_TRUE(batch.Empty());
+  }
+  ASSERT_EQ(list.Size(), 9001u);
+  EXPECT_EQ(list.ColumnText(4499, kResName), "F4499");
+  EXPECT_EQ(list.Path(4499), "V\\a\\");
+  EXPECT_EQ(list.Path(4500), "V\\b\\");
+  EXPECT_EQ(list.Row(4499).folder, list.Row(0).folder);  // one path for the folder's rows
+  EXPECT_EQ(list.Row(8999).folder, list.Row(4500).folder);
+  EXPECT_EQ(list.Comment(8999), "odd");
+  EXPECT_EQ(list.Comment(8998), "");
+  EXPECT_EQ(list.Path(9000), longPath);
+  EXPECT_EQ(list.Name(9000), std::string(65535, 'n'));  // names are bounded by 16 bits
+  ASSERT_NE(list.Volume(2), nullptr);
+  EXPECT_EQ(list.Volume(2)->name, "Vol");
+  EXPECT_EQ(list.Slot(5000), 2u);
+  const CFileItem back = list.Item(123);
+  EXPECT_EQ(back.m_name, "f123");
+  EXPECT_EQ(back.m_ratingPos, 1123);
+  EXPECT_EQ(back.m_descriptionPos, 5007);
+  EXPECT_EQ(back.m_entryPos, 1123 - 5 - 4);
+
+  for (size_t i = 0; i < list.Size(); ++i)
+    if (i % 3 != 0) list.Mark(i);
+  list.Compact();
+  ASSERT_EQ(list.Size(), 3001u);
+  EXPECT_EQ(list.ColumnText(1, kResName), "F3");
+  EXPECT_EQ(list.ColumnText(2999, kResSize), FormatSize(8997));
+  EXPECT_EQ(list.Path(3000), longPath);
+  EXPECT_LE(list.MemoryBytes(), 2 * (size_t(4096) * 64 + longPath.size() + (1u << 20)) + 65536);
+}
+
 TEST_F(SearchResultListTest, SortingKeepsFoldersFirstInBothDirections) {
   ResultRows rows;
-  rows.push_back(Row("b", 5));
-  rows.push_back(Row("Zdir", 0, true));
-  rows.push_back(Row("A", 7));
-  rows.push_back(Row("adir", 0, true));
-  rows.push_back(Row("c", 5));
+  for (const CFileItem& item :
+       {Item("b", 5), Item("Zdir", 0, true), Item("A", 7), Item("adir", 0, true), Item("c", 5)})
+    Add(rows, item);
   SortResultRows(rows, kResName, true);
   EXPECT_EQ(NamesOf(rows), (std::vector<std::string>{"adir", "Zdir", "A", "b", "c"}));
   SortResultRows(rows, kResName, false);
@@ -99,7 +163,7 @@ TEST_F(SearchResultListTest, ColumnClicks) {
 
 TEST_F(SearchResultListTest, ExportWritesTitlesAndRowsWithTabsAndLf) {
   ResultRows rows;
-  rows.push_back(Row("x", 1));
+  Add(rows, Item("x", 1));
   const std::string text = ResultListText(rows);
   const std::string header =
       Ansi("Soubor\t#\tSložka souborů\tVelikost\tDatum\tČas\tAtributy\tKomentář\t\n");
@@ -135,13 +199,16 @@ TEST_F(SearchResultListTest, DuplicateGroups) {
       {kDuplicatesSameSize, {}, {}},
   };
   for (const Case& c : cases) {
-    DuplicateCandidates candidates;
-    for (auto [name, size] : c.candidates) candidates.push_back(Row(name, size));
+    ResultRows candidates;
+    for (auto [name, size] : c.candidates) Add(candidates, Item(name, size));
     std::vector<std::vector<std::string>> got;
-    for (const DuplicateGroup& group : GroupDuplicates(candidates, c.bits)) {
-      got.emplace_back();
-      for (const SearchResultItem* item : group)
-        got.back().push_back(item->item.m_name + " " + std::to_string(item->item.m_size));
+    const DuplicateGroups groups = GroupDuplicates(candidates, c.bits);
+    for (size_t i = 0; i < groups.rows.size(); ++i) {
+      if (std::find(groups.starts.begin(), groups.starts.end(), i) != groups.starts.end())
+        got.emplace_back();
+      const uint32_t row = groups.rows[i];
+      got.back().push_back(std::string(candidates.Name(row)) + " " +
+                           std::to_string(candidates.Row(row).size));
     }
     EXPECT_EQ(got, c.groups);
   }

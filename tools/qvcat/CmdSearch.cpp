@@ -16,6 +16,7 @@
 #include "catalogue/Categories.h"
 #include "catalogue/DisplayName.h"
 #include "catalogue/VolumeReader.h"
+#include "platform/BufferedWriter.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "resources/viewer/ViewerStrings.h"
@@ -267,8 +268,11 @@ int RunSearchCommand(const GlobalOptions& global, const ParsedArgs& args) {
   request.criteria = &criteria;
   request.sink = &sink;
   request.show = qv::ShowSetting();
-  qv::RunSearch(request);
-  return WriteOutput(global, args, sink.ExportText()) ? kExitOk : kExitFailure;
+  if (qv::RunSearch(request) != 0) return kExitFailure;  // memory ran out (message shown)
+  qv::CBufferedWriter out;
+  if (!OpenOutput(global, args, out)) return kExitFailure;
+  sink.Write(out);
+  return CloseOutput(args, out) ? kExitOk : kExitFailure;
 }
 
 const Command kSearch = {

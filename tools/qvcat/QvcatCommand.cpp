@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "catalogue/CQuorvaneDoc.h"
+#include "platform/BufferedWriter.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "resources/viewer/ViewerStrings.h"
@@ -216,19 +217,38 @@ void PrintError(const std::string& utf8Text) {
 // "Chyba při vytváření cílového souboru!"
 constexpr uint32_t kMsgTargetCreateError = 288;
 
-bool WriteOutput(const GlobalOptions& global, const ParsedArgs& args, const std::string& ansi) {
+namespace {
+
+void ShowCreateError() {
+  qv::ShowMessageText(kMsgTargetCreateError, qv::Str(kMsgTargetCreateError), qv::MsgButtons::Ok,
+                      qv::MsgIcon::Error);
+}
+
+}  // namespace
+
+bool OpenOutput(const GlobalOptions& global, const ParsedArgs& args, qv::CBufferedWriter& out) {
   if (!args.Has("-o")) {
-    const std::string utf8 = qv::AnsiToUtf8(ansi);
-    return std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size();
+    out.Attach(stdout);
+    out.SetUtf8(true);
+    return true;
   }
-  const std::string bytes = global.utf8 ? qv::AnsiToUtf8(ansi) : ansi;
-  FILE* out = std::fopen(args.Value("-o").c_str(), "wb");
-  bool ok = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if (out != nullptr && std::fclose(out) != 0) ok = false;
-  if (!ok)
-    qv::ShowMessageText(kMsgTargetCreateError, qv::Str(kMsgTargetCreateError), qv::MsgButtons::Ok,
-                        qv::MsgIcon::Error);
+  out.SetUtf8(global.utf8);
+  if (out.Create(args.Value("-o"))) return true;
+  ShowCreateError();
+  return false;
+}
+
+bool CloseOutput(const ParsedArgs& args, qv::CBufferedWriter& out) {
+  const bool ok = out.Close();
+  if (!ok && args.Has("-o")) ShowCreateError();
   return ok;
+}
+
+bool WriteOutput(const GlobalOptions& global, const ParsedArgs& args, const std::string& ansi) {
+  qv::CBufferedWriter out;
+  if (!OpenOutput(global, args, out)) return false;
+  out.Write(ansi);
+  return CloseOutput(args, out);
 }
 
 }  // namespace qvcat

@@ -13,6 +13,10 @@
 
 class CQuorvaneDoc;
 
+namespace qv {
+class CBufferedWriter;
+}
+
 namespace qvcat {
 
 enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
@@ -91,5 +95,10 @@ void PrintError(const std::string& utf8Text);
 // with --utf8), else to standard output in UTF-8. A file that cannot be written shows
 // the export's "cannot create" message; false then.
 bool WriteOutput(const GlobalOptions& global, const ParsedArgs& args, const std::string& ansi);
+// The same written as it is made: OpenOutput sets `out` up for the file of -o or
+// standard output (false, with the message, when the file cannot be created);
+// CloseOutput flushes it (the message and false when a write failed).
+bool OpenOutput(const GlobalOptions& global, const ParsedArgs& args, qv::CBufferedWriter& out);
+bool CloseOutput(const ParsedArgs& args, qv::CBufferedWriter& out);
 
 }  // namespace qvcat

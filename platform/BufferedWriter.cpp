@@ -1,0 +1,59 @@
+#include "platform/BufferedWriter.h"
+
+#include <algorithm>
+
+#include "platform/CodePage.h"
+
+namespace qv {
+
+CBufferedWriter::CBufferedWriter(size_t capacity) : m_capacity(std::max(capacity, size_t(4096))) {
+  // Room for the capacity and the longest piece appended past it.
+  m_buffer.reserve(std::min(m_capacity, kDefaultCapacity) + 4096);
+}
+
+bool CBufferedWriter::Create(const std::string& path) {
+  Close();
+  m_failed = false;
+  m_stream = std::fopen(path.c_str(), "wb");
+  if (m_stream == nullptr) return false;
+  std::setvbuf(m_stream, nullptr, _IONBF, 0);  // this buffer is the only one
+  m_owned = true;
+  return true;
+}
+
+void CBufferedWriter::Attach(FILE* stream) {
+  Close();
+  m_failed = false;
+  m_stream = stream;
+  m_owned = false;
+}
+
+bool CBufferedWriter::Flush() {
+  if (m_buffer.empty()) return !m_failed;
+  if (m_stream == nullptr) {
+    m_failed = true;
+  } else if (!m_failed) {
+    if (m_utf8) {
+      const std::string utf8 = AnsiToUtf8(m_buffer);
+      m_failed = std::fwrite(utf8.data(), 1, utf8.size(), m_stream) != utf8.size();
+    } else {
+      m_failed = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_stream) != m_buffer.size();
+    }
+  }
+  m_buffer.clear();
+  return !m_failed;
+}
+
+bool CBufferedWriter::Close() {
+  if (m_stream == nullptr) {
+    m_buffer.clear();
+    return !m_failed;
+  }
+  Flush();
+  if (m_owned ? std::fclose(m_stream) != 0 : std::fflush(m_stream) != 0) m_failed = true;
+  m_stream = nullptr;
+  m_owned = false;
+  return !m_failed;
+}
+
+}  // namespace qv

@@ -1,0 +1,323 @@
+#include "search/ResultRows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "catalogue/CFolderNode.h"
+#include "catalogue/DisplayName.h"
+#include "catalogue/RowText.h"
+#include "platform/Format.h"
+#include "platform/StringTable.h"
+#include "resources/viewer/ViewerStrings.h"
+
+namespace qv {
+namespace {
+
+constexpr uint32_t kStrRating = 388;
+constexpr uint32_t kStrUnknownSize = 449;  // "?", as the file list shows it
+constexpr uint32_t kStrFolder = 141;
+
+struct ColumnSpec {
+  uint32_t titleId;
+  int width;
+  bool right;
+};
+constexpr ColumnSpec kColumns[kResultColumns] = {
+    {143, 15, false}, {387, 4, false}, {141, 16, false}, {135, 10, true},
+    {277, 10, true},  {278, 9, true},  {138, 6, false},  {303, 6, false},
+};
+
+}  // namespace
+
+std::string FirstCommentLine(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  text = text.substr(0, text.find("\r\n"));
+  return std::string(text.substr(0, kResultCommentMax));
+}
+
+const std::string& ResultColumnTitle(int column) {
+  static const std::string kNone;
+  return column >= 0 && column < kResultColumns ? Str(kColumns[column].titleId) : kNone;
+}
+
+int ResultColumnWidth(int column) {
+  return column >= 0 && column < kResultColumns ? kColumns[column].width : 0;
+}
+
+bool ResultColumnRightAligned(int column) {
+  return column >= 0 && column < kResultColumns && kColumns[column].right;
+}
+
+ResultRows::ResultRows() = default;
+ResultRows::~ResultRows() = default;
+ResultRows::ResultRows(ResultRows&&) noexcept = default;
+ResultRows& ResultRows::operator=(ResultRows&&) noexcept = default;
+
+void ResultRows::Clear() {
+  m_blocks.clear();
+  m_count = 0;
+  m_text.clear();
+  m_textSizes.clear();
+  m_textUsed = 0;
+  m_folders.clear();
+  m_volumes.clear();
+  m_marks.clear();
+}
+
+bool ResultRows::StoreText(std::string_view text, uint32_t* ref) {
+  *ref = 0;
+  if (text.empty()) return true;
+  // Reference 0 means "no text": the first byte of the first block is never handed out.
+  if (m_text.empty() || text.size() > m_textSizes.back() - m_textUsed) {
+    if (m_text.size() >= kMaxTextBlocks) return false;
+    const size_t size = std::max(kTextBlock, text.size() + 1);
+    auto block = std::unique_ptr<char[]>(new (std::nothrow) char[size]);
+    if (!block) return false;
+    try {
+      m_text.push_back(std::move(block));
+      m_textSizes.push_back(size);
+    } catch (const std::bad_alloc&) {
+      if (m_text.size() > m_textSizes.size()) m_text.pop_back();
+      return false;
+    }
+    m_textUsed = m_text.size() == 1 ? 1 : 0;
+  }
+  const bool own = m_textSizes.back() > kTextBlock;
+  // A text that fills a block of its own starts at offset 0, so any length fits.
+  std::memcpy(m_text.back().get() + m_textUsed, text.data(), text.size());
+  *ref = uint32_t((m_text.size() - 1) << kTextShift) | uint32_t(m_textUsed);
+  // A block of one large text takes nothing more: references reach 1 MiB into a block.
+  m_textUsed = own ? m_textSizes.back() : m_textUsed + text.size();
+  return true;
+}
+
+std::string_view ResultRows::Text(uint32_t ref, size_t length) const {
+  if (ref == 0 || length == 0) return {};
+  return {m_text[ref >> kTextShift].get() + (ref & (kTextBlock - 1)), length};
+}
+
+bool ResultRows::SetVolume(uint32_t slot, uint32_t identity, uint16_t type,
+                           const std::string& name) {
+  try {
+    if (slot >= m_volumes.size()) m_volumes.resize(size_t(slot) + 1);
+    m_volumes[slot] = ResultVolume{true, identity, type, name};
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+const ResultVolume* ResultRows::Volume(uint32_t slot) const {
+  return slot < m_volumes.size() && m_volumes[slot].known ? &m_volumes[slot] : nullptr;
+}
+
+bool ResultRows::BeginFolder(uint32_t slot, std::string_view path, const CCategoryItem* category) {
+  if (!m_folders.empty()) {
+    const ResultFolder& last = m_folders.back();
+    if (last.slot == slot && last.category == category && Text(last.path, last.pathLength) == path)
+      return true;
+  }
+  ResultFolder folder;
+  folder.slot = slot;
+  folder.category = category;
+  folder.pathLength = uint32_t(path.size());
+  if (path.size() > UINT32_MAX || !StoreText(path, &folder.path)) return false;
+  try {
+    m_folders.push_back(folder);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool ResultRows::PushRow(const ResultRow& row) {
+  if ((m_count & kRowMask) == 0 && (m_count >> kRowShift) == m_blocks.size()) {
+    auto block = std::unique_ptr<ResultRow[]>(new (std::nothrow) ResultRow[kRowsPerBlock]);
+    if (!block) return false;
+    try {
+      m_blocks.push_back(std::move(block));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  Row(m_count++) = row;
+  return true;
+}
+
+bool ResultRows::Add(const CFileItem& item, EntryKind kind, std::string_view comment) {
+  if (m_folders.empty() && !BeginFolder(0, {})) return false;
+  ResultRow row;
+  row.size = item.m_size;
+  row.time = item.m_time;
+  row.ratingPos = item.m_ratingPos;
+  row.contentsPos = item.m_contentsPos;
+  row.contentsLength = item.m_contentsLength;
+  row.descriptionLength = item.m_descriptionLength;
+  row.attributes = item.m_attributes;
+  row.folder = uint32_t(m_folders.size() - 1);
+  row.nameLength = uint16_t(std::min<size_t>(item.m_name.size(), UINT16_MAX));
+  row.rating = item.m_rating;
+  row.commentSlot = item.m_commentSlot;
+  row.kind = kind;
+  comment = comment.substr(0, kResultCommentMax);
+  row.commentLength = uint8_t(comment.size());
+  if (!StoreText(std::string_view(item.m_name).substr(0, row.nameLength), &row.name) ||
+      !StoreText(comment, &row.comment))
+    return false;
+  return PushRow(row);
+}
+
+bool ResultRows::AppendRows(ResultRows& batch) {
+  m_show = batch.m_show;
+  try {
+    for (uint32_t slot = 0; slot < batch.m_volumes.size(); ++slot)
+      if (const ResultVolume& v = batch.m_volumes[slot]; v.known && Volume(slot) == nullptr)
+        if (!SetVolume(slot, v.identity, v.type, v.name)) return false;
+    std::vector<uint32_t> folders(batch.m_folders.size());
+    for (size_t f = 0; f < batch.m_folders.size(); ++f) {
+      const ResultFolder& from = batch.m_folders[f];
+      if (!BeginFolder(from.slot, batch.Text(from.path, from.pathLength), from.category))
+        return false;
+      folders[f] = uint32_t(m_folders.size() - 1);
+    }
+    for (size_t i = 0; i < batch.Size(); ++i) {
+      ResultRow row = batch.Row(i);
+      row.folder = folders[row.folder];
+      if (!StoreText(batch.Name(i), &row.name) || !StoreText(batch.Comment(i), &row.comment) ||
+          !PushRow(row))
+        return false;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  batch.Clear();
+  return true;
+}
+
+std::string_view ResultRows::Name(size_t index) const {
+  const ResultRow& row = Row(index);
+  return Text(row.name, row.nameLength);
+}
+
+std::string_view ResultRows::Path(size_t index) const {
+  const ResultFolder& folder = FolderOf(Row(index));
+  return Text(folder.path, folder.pathLength);
+}
+
+std::string_view ResultRows::Comment(size_t index) const {
+  const ResultRow& row = Row(index);
+  return Text(row.comment, row.commentLength);
+}
+
+CFileItem ResultRows::Item(size_t index) const {
+  const ResultRow& row = Row(index);
+  CFileItem item;
+  item.m_name = std::string(Name(index));
+  item.m_attributes = row.attributes;
+  item.m_time = row.time;
+  item.m_size = row.size;
+  item.m_contentsLength = row.contentsLength;
+  item.m_descriptionLength = row.descriptionLength;
+  item.m_ratingPos = row.ratingPos;
+  item.m_contentsPos = row.contentsPos;
+  item.m_descriptionPos = row.contentsPos + row.contentsLength;
+  // A file entry: format byte, name length, name, attributes, then the rating word.
+  if (row.kind == EntryKind::kFile && !row.IsFolder() && row.ratingPos != 0)
+    item.m_entryPos = row.ratingPos - 5 - row.nameLength;
+  item.m_rating = row.rating;
+  item.m_commentSlot = row.commentSlot;
+  return item;
+}
+
+void ResultRows::AppendColumnText(size_t index, int column, std::string& out) const {
+  const ResultRow& row = Row(index);
+  switch (column) {
+    case kResName:
+      if (m_show == kShowAsStored)
+        out += Name(index);
+      else
+        out += DisplayName(Name(index), row.IsFolder(), m_show);
+      return;
+    case kResRating:
+      if (!row.IsVolumeReference() && row.rating != 0)
+        out += Format(Str(kStrRating).c_str(), unsigned(row.rating));
+      return;
+    case kResPath:
+      out += Path(index);
+      return;
+    case kResSize:
+      if (row.IsFolder())
+        out += Str(kStrFolder);
+      else if (row.size == kUnknownSize)
+        out += Str(kStrUnknownSize);
+      else
+        AppendSize(out, row.size);
+      return;
+    case kResDate:
+      AppendDate(out, row.time);
+      return;
+    case kResTime:
+      AppendTime(out, row.time);
+      return;
+    case kResAttributes:
+      AppendAttributeLetters(out, row.attributes);
+      return;
+    case kResComment:
+      out += Comment(index);
+      return;
+    default:
+      return;
+  }
+}
+
+std::string ResultRows::ColumnText(size_t index, int column) const {
+  std::string text;
+  AppendColumnText(index, column, text);
+  return text;
+}
+
+void ResultRows::Mark(size_t index) {
+  if (m_marks.size() != m_count) m_marks.assign(m_count, false);
+  if (index < m_count) m_marks[index] = true;
+}
+
+void ResultRows::Compact() {
+  if (m_marks.empty()) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < m_count; ++i) {
+    if (i < m_marks.size() && m_marks[i]) continue;
+    if (kept != i) Row(kept) = Row(i);
+    ++kept;
+  }
+  m_count = kept;
+  m_blocks.resize((m_count + kRowsPerBlock - 1) >> kRowShift);
+  m_marks.clear();
+}
+
+void ResultRows::Permute(std::vector<uint32_t> order) {
+  // Follows each cycle of the permutation once; a visited place is marked by setting
+  // its order entry to its own index.
+  for (size_t start = 0; start < order.size() && start < m_count; ++start) {
+    if (order[start] == start) continue;
+    const ResultRow first = Row(start);
+    size_t at = start;
+    while (order[at] != start) {
+      const size_t from = order[at];
+      Row(at) = Row(from);
+      order[at] = uint32_t(at);
+      at = from;
+    }
+    Row(at) = first;
+    order[at] = uint32_t(at);
+  }
+}
+
+size_t ResultRows::MemoryBytes() const {
+  size_t bytes = m_blocks.size() * kRowsPerBlock * sizeof(ResultRow);
+  for (size_t size : m_textSizes) bytes += size;
+  bytes += m_folders.capacity() * sizeof(ResultFolder);
+  return bytes + m_volumes.capacity() * sizeof(ResultVolume);
+}
+
+}  // namespace qv

@@ -1,0 +1,190 @@
+// ResultRows: the rows of a search result list, compact, in list order.
+//
+// A row is a fixed 64-byte record of what identifies and sorts it; its name, its comment
+// line and the path of its folder live in a text arena of the container, a folder's path
+// once for all of its rows. Column texts are made when asked (ColumnText), so a row costs
+// its record, its name and its share of a path. The engine fills a batch on the worker
+// thread and hands it over whole (AppendRows); the list (qvcat, the dialog's model) reads,
+// sorts and exports its own container.
+//
+//   column | title (string)          | text
+//   0      | "Soubor" (143)          | display name (letter case of "Show")
+//   1      | "#" (387)               | "[%u]" (388) of a nonzero rating; "" for a volume
+//   2      | "Složka souborů" (141)  | path: volume name, "\", folders down to the entry
+//   3      | "Velikost" (135)        | "Složka souborů" for a folder, "?" (449) for an
+//          |                         | unknown size, else the scaled size
+//   4      | "Datum" (277)           | date in the user's short format
+//   5      | "Čas" (278)             | time in the user's short format
+//   6      | "Atributy" (138)        | "rahsc", "-" for each absent attribute
+//   7      | "Komentář" (303)        | first line of the comment, at most 255 characters
+//
+// Texts are addressed by a 32-bit arena reference (block << 20 | offset); a text never
+// spans two blocks. When the arena or the row store cannot grow, Add* answer false and
+// the caller reports that memory ran out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/CFileItem.h"
+#include "search/MatchRecord.h"
+
+class CCategoryItem;
+
+namespace qv {
+
+constexpr int kResultColumns = 8;
+enum ResultColumn : int {
+  kResName = 0,
+  kResRating = 1,
+  kResPath = 2,
+  kResSize = 3,
+  kResDate = 4,
+  kResTime = 5,
+  kResAttributes = 6,
+  kResComment = 7,
+};
+
+// Message shown when a row's comment cannot be read.
+constexpr uint32_t kMsgCommentReadError = 320;
+// Longest comment text a row keeps.
+constexpr size_t kResultCommentMax = 255;
+
+// One found entry. Positions are the catalogue's; the description follows the stored
+// contents (contentsPos + contentsLength), as in every file entry.
+struct ResultRow {
+  uint64_t size = 0;
+  uint64_t time = 0;        // FILETIME
+  int64_t ratingPos = 0;    // identifies the entry: the position of its rating word
+  int64_t contentsPos = 0;  // files: stored contents, then the description block
+  uint32_t contentsLength = 0;
+  uint32_t descriptionLength = 0;
+  uint32_t attributes = 0;
+  uint32_t name = 0;     // arena reference of the stored name
+  uint32_t folder = 0;   // index of the row's folder (path, volume slot, category)
+  uint32_t comment = 0;  // arena reference of the comment line; 0: none
+  uint16_t nameLength = 0;
+  uint16_t rating = 0;
+  uint16_t commentSlot = 0;
+  uint8_t commentLength = 0;
+  EntryKind kind = EntryKind::kFile;
+
+  bool IsFolder() const { return (attributes & 0x10) != 0; }
+  bool IsVolumeReference() const { return kind == EntryKind::kVolume; }
+};
+static_assert(sizeof(ResultRow) <= 64, "a result row stays within one cache line");
+
+// What the rows of one folder share. A category row gets a folder of its own (the
+// category entry it came from is owned by the document).
+struct ResultFolder {
+  uint32_t slot = 0;
+  uint32_t path = 0;  // arena reference
+  uint32_t pathLength = 0;
+  const CCategoryItem* category = nullptr;
+};
+
+// What the rows of one volume share, by slot.
+struct ResultVolume {
+  bool known = false;
+  uint32_t identity = 0;  // the volume's file area position
+  uint16_t type = 0;      // for volume references (their icon)
+  std::string name;
+};
+
+class ResultRows {
+ public:
+  ResultRows();
+  ~ResultRows();
+  ResultRows(ResultRows&&) noexcept;
+  ResultRows& operator=(ResultRows&&) noexcept;
+  ResultRows(const ResultRows&) = delete;
+  ResultRows& operator=(const ResultRows&) = delete;
+
+  size_t Size() const { return m_count; }
+  bool Empty() const { return m_count == 0; }
+  void Clear();
+
+  // Letter case of the names shown (the "Show" setting).
+  void SetShow(uint32_t show) { m_show = show; }
+  uint32_t Show() const { return m_show; }
+
+  // The volume of `slot`, remembered for its rows.
+  bool SetVolume(uint32_t slot, uint32_t identity, uint16_t type, const std::string& name);
+  const ResultVolume* Volume(uint32_t slot) const;
+
+  // Starts the folder of the next rows: `path` as the list shows it. A call with the
+  // same slot, path and category as the current folder keeps it. False when memory
+  // ran out.
+  bool BeginFolder(uint32_t slot, std::string_view path, const CCategoryItem* category = nullptr);
+  // Appends a row of the current folder; `item` gives every field but the comment.
+  // False when memory ran out (nothing is added then).
+  bool Add(const CFileItem& item, EntryKind kind, std::string_view comment = {});
+  // Appends every row of `batch` (its folders and volumes with them) and empties it.
+  bool AppendRows(ResultRows& batch);
+
+  const ResultRow& Row(size_t index) const {
+    return m_blocks[index >> kRowShift][index & kRowMask];
+  }
+  ResultRow& Row(size_t index) { return m_blocks[index >> kRowShift][index & kRowMask]; }
+  const ResultFolder& FolderOf(const ResultRow& row) const { return m_folders[row.folder]; }
+  uint32_t Slot(size_t index) const { return FolderOf(Row(index)).slot; }
+  const CCategoryItem* Category(size_t index) const { return FolderOf(Row(index)).category; }
+
+  std::string_view Name(size_t index) const;
+  std::string_view Path(size_t index) const;
+  std::string_view Comment(size_t index) const;
+  // The row as a file list item (m_folder is nullptr), for matching it again.
+  CFileItem Item(size_t index) const;
+  // The text of `column` as the list shows it.
+  std::string ColumnText(size_t index, int column) const;
+  // Appends the text of `column` to `out` (the export's path: no temporary strings).
+  void AppendColumnText(size_t index, int column, std::string& out) const;
+
+  // Find in already found: mark rows to drop, then Compact() removes them all at once,
+  // the others keep their order.
+  void Mark(size_t index);
+  void Compact();
+  // Puts the rows in the order of `order` (a permutation of 0..Size()-1).
+  void Permute(std::vector<uint32_t> order);
+
+  // Bytes held by the rows, folders and texts (for the benchmark).
+  size_t MemoryBytes() const;
+
+ private:
+  static constexpr int kRowShift = 12;  // rows per block: 4096 (256 KB)
+  static constexpr size_t kRowsPerBlock = size_t(1) << kRowShift;
+  static constexpr size_t kRowMask = kRowsPerBlock - 1;
+  static constexpr int kTextShift = 20;  // text block: 1 MiB; up to 4096 of them
+  static constexpr size_t kTextBlock = size_t(1) << kTextShift;
+  static constexpr size_t kMaxTextBlocks = size_t(1) << (32 - kTextShift);
+
+  // Stores `text`; its reference in `*ref` (0 for an empty text).
+  bool StoreText(std::string_view text, uint32_t* ref);
+  std::string_view Text(uint32_t ref, size_t length) const;
+  bool PushRow(const ResultRow& row);
+
+  std::vector<std::unique_ptr<ResultRow[]>> m_blocks;
+  size_t m_count = 0;
+  std::vector<std::unique_ptr<char[]>> m_text;
+  std::vector<size_t> m_textSizes;  // size of each text block
+  size_t m_textUsed = 0;            // bytes used in the last text block
+  std::vector<ResultFolder> m_folders;
+  std::vector<ResultVolume> m_volumes;
+  std::vector<bool> m_marks;
+  uint32_t m_show = 0;
+};
+
+// The title of a result column (ANSI), "" outside 0..7.
+const std::string& ResultColumnTitle(int column);
+// Width of a column in average character widths (15, 4, 16, 10, 10, 9, 6, 6).
+int ResultColumnWidth(int column);
+// True for the right-aligned columns (size, date, time).
+bool ResultColumnRightAligned(int column);
+
+// The first line of a comment (up to the first CR LF), at most 255 characters.
+std::string FirstCommentLine(std::string_view text);
+
+}  // namespace qv
