@@ -3,9 +3,10 @@
 // caller may check once at the end or after each line.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "platform/BufferedWriter.h"
 
 namespace qv {
 
@@ -18,17 +19,16 @@ class CTextFile {
 
   // Creates (truncates) `path`. False when it cannot be created.
   bool Create(const std::string& path);
-  bool IsOpen() const { return m_stream != nullptr; }
+  bool IsOpen() const { return m_out.IsOpen(); }
   // Writes `text` with "\n" turned into CR LF. False when this or an earlier write
   // failed.
   bool Write(std::string_view text);
   // Flushes and closes; false when anything failed. True when nothing was open.
   bool Close();
-  bool Failed() const { return m_failed; }
+  bool Failed() const { return m_out.Failed(); }
 
  private:
-  FILE* m_stream = nullptr;
-  bool m_failed = false;
+  CBufferedWriter m_out;
 };
 
 }  // namespace qv

@@ -1,10 +1,12 @@
 #include "export/CXmlWriter.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "catalogue/CFileItem.h"
 #include "catalogue/CFolderNode.h"
 #include "catalogue/DisplayName.h"
+#include "catalogue/RowText.h"
 #include "export/ExportFormat.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
@@ -74,18 +76,18 @@ bool CXmlWriter::Begin(const std::string& path, const std::string& catalogueName
 }
 
 bool CXmlWriter::Open(const char* type) {
-  const bool ok = m_file.Write(m_indentText + "<ITEM ItemType=\"" + type + "\">\n");
+  m_file.Write(m_indentText);
+  m_file.Write("<ITEM ItemType=\"");
+  m_file.Write(type);
+  const bool ok = m_file.Write("\">\n");
   if (ok) Indent(2);
   return ok;
 }
 
 bool CXmlWriter::Close() {
   Indent(-2);
-  return m_file.Write(m_indentText + "</ITEM>\n");
-}
-
-bool CXmlWriter::Line(const char* element, const std::string& text) {
-  return m_file.Write(m_indentText + "<" + element + ">" + text + "</" + element + ">\n");
+  m_file.Write(m_indentText);
+  return m_file.Write("</ITEM>\n");
 }
 
 bool CXmlWriter::Volume(const CVolumeRecord& volume, const std::string& comment) {
@@ -118,23 +120,70 @@ bool CXmlWriter::File(const CFileItem& item, const std::string& comment, const s
   return WriteItem(item, comment);
 }
 
+// One element line "<E>text</E>" at the current indent, appended to the item's block.
+void CXmlWriter::Element(const char* element, std::string_view text) {
+  AppendElementStart(element);
+  m_block += text;
+  AppendElementEnd(element);
+}
+
+void CXmlWriter::AppendElementStart(const char* element) {
+  m_block += m_indentText;
+  m_block += '<';
+  m_block += element;
+  m_block += '>';
+}
+
+void CXmlWriter::AppendElementEnd(const char* element) {
+  m_block += "</";
+  m_block += element;
+  m_block += ">\n";
+}
+
 bool CXmlWriter::WriteItem(const CFileItem& item, const std::string& comment) {
   const uint32_t a = item.m_attributes;
   const bool volumeRef = (a & kAttrVolumeRow) != 0;
   const bool folder = (a & kAttrDirectory) != 0;
   if (!Open(ItemType(a))) return false;
   const uint32_t columns = m_config.columns;
-  bool ok = Line("NAME", EscapeMarkup(DisplayName(item.m_name, folder, m_show)));
-  if (ok && (columns & 0x02))
-    ok = Line("MARK", Format("%u", volumeRef ? 0u : unsigned(item.m_rating)));
-  if (ok && (columns & 0x04)) ok = Line("SIZE", SizeText(item.m_size, m_config.bytesOnly != 0));
-  if (ok && (columns & 0x08))
-    ok = Line("DATE", FormatDateFixed(item.m_time)) && Line("TIME", FormatTimeFixed(item.m_time));
-  if ((columns & 0x10) && !volumeRef) Line("ATTR", AttributeText(a));
-  if ((columns & 0x20) && !Line("DESC", Cdata(comment))) return false;
+  m_block.clear();
+  AppendElementStart("NAME");
+  m_block += m_show == kShowAsStored ? EscapeMarkup(item.m_name)
+                                     : EscapeMarkup(DisplayName(item.m_name, folder, m_show));
+  AppendElementEnd("NAME");
+  if (columns & 0x02) {
+    AppendElementStart("MARK");
+    AppendNumberOf(volumeRef ? 0u : unsigned(item.m_rating));
+    AppendElementEnd("MARK");
+  }
+  if (columns & 0x04) {
+    AppendElementStart("SIZE");
+    AppendSizeText(m_block, item.m_size, m_config.bytesOnly != 0);
+    AppendElementEnd("SIZE");
+  }
+  if (columns & 0x08) {
+    AppendElementStart("DATE");
+    AppendDateFixed(m_block, item.m_time);
+    AppendElementEnd("DATE");
+    AppendElementStart("TIME");
+    AppendTimeFixed(m_block, item.m_time);
+    AppendElementEnd("TIME");
+  }
+  if ((columns & 0x10) && !volumeRef) {
+    AppendElementStart("ATTR");
+    AppendAttributeLetters(m_block, a);
+    AppendElementEnd("ATTR");
+  }
+  if (columns & 0x20) Element("DESC", Cdata(comment));
+  if (!m_file.Write(m_block)) return false;
   const bool staysOpen =
       m_categories ? (a & kAttrCategoryRow) != 0 : (a & (kAttrArchiveFile | kAttrDirectory)) != 0;
   return staysOpen ? true : Close();
+}
+
+void CXmlWriter::AppendNumberOf(unsigned value) {
+  char digits[16];
+  m_block.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 bool CXmlWriter::EndFolder() { return Close(); }

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "catalogue/CVolumeRecord.h"
 #include "export/CTextFile.h"
@@ -61,7 +62,10 @@ class CXmlWriter : public ExportWriter {
 
  private:
   bool WriteItem(const CFileItem& item, const std::string& comment);
-  bool Line(const char* element, const std::string& text);
+  void Element(const char* element, std::string_view text);
+  void AppendElementStart(const char* element);
+  void AppendElementEnd(const char* element);
+  void AppendNumberOf(unsigned value);
   bool Open(const char* type);
   bool Close();
   void Indent(int delta);
@@ -71,6 +75,7 @@ class CXmlWriter : public ExportWriter {
   uint32_t m_show = 0;
   int m_indent = 0;
   std::string m_indentText;
+  std::string m_block;  // the lines of the item being written
   bool m_categories = false;
   std::string m_title;
   CVolumeRecord m_volume;

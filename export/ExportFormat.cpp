@@ -4,6 +4,7 @@
 #include "catalogue/CFolderNode.h"
 #include "catalogue/CVolumeRecord.h"
 #include "catalogue/DisplayName.h"
+#include "catalogue/RowText.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
@@ -75,16 +76,22 @@ std::string EscapeHtml(std::string_view text) {
   return out;
 }
 
-std::string SizeText(uint64_t size, bool bytesOnly) {
-  if (size == kUnknownSize) return Str(kMsgUnknownSize);
-  return bytesOnly ? FormatNumber(size) : FormatSize(size);
+void AppendSizeText(std::string& out, uint64_t size, bool bytesOnly) {
+  if (size == kUnknownSize)
+    out += Str(kMsgUnknownSize);
+  else if (bytesOnly)
+    AppendNumber(out, size);
+  else
+    AppendSize(out, size);
 }
 
-std::string AttributeText(uint32_t a) {
-  return Format("%c%c%c%c%c", (a & kAttrReadOnly) ? 'r' : '-', (a & kAttrArchiveBit) ? 'a' : '-',
-                (a & kAttrHidden) ? 'h' : '-', (a & kAttrSystem) ? 's' : '-',
-                (a & kAttrCompressed) ? 'c' : '-');
+std::string SizeText(uint64_t size, bool bytesOnly) {
+  std::string out;
+  AppendSizeText(out, size, bytesOnly);
+  return out;
 }
+
+std::string AttributeText(uint32_t a) { return AttributeLetters(a); }
 
 const std::string& VolumeTypeName(uint32_t type) { return Str(VolumeTypeStringId(uint16_t(type))); }
 

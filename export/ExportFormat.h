@@ -55,6 +55,7 @@ std::string EscapeHtml(std::string_view text);
 
 // "?" for an unknown size; grouped bytes with `bytesOnly`, else the scaled size.
 std::string SizeText(uint64_t size, bool bytesOnly);
+void AppendSizeText(std::string& out, uint64_t size, bool bytesOnly);
 // "rahsc", "-" for each bit that is clear.
 std::string AttributeText(uint32_t attributes);
 // The display name of a volume type ("Jiný" for unknown types).

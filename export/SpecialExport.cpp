@@ -1,5 +1,7 @@
 #include "export/SpecialExport.h"
 
+#include <charconv>
+
 #include "catalogue/Categories.h"
 #include "catalogue/Contents.h"
 #include "catalogue/Description.h"
@@ -63,6 +65,11 @@ CFileItem FolderEntry(const CFolderNode& node) {
   return entry;
 }
 
+void AppendNumberText(std::string& out, unsigned value) {
+  char digits[16];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 void ShowStatus(const std::string& name) {
   Messages().Status(Format(Str(kMsgExporting).c_str(), name.c_str()));
 }
@@ -99,6 +106,7 @@ std::string ExportContext::VolumeComment(const CVolumeRecord& volume) {
 std::string ExportContext::ItemComment(const CFileItem& item, const CVolumeRecord* owner) {
   if (m_writer != nullptr && !m_writer->WantsComments()) return {};
   if (m_table.file == nullptr) return {};
+  if (item.m_commentSlot == 0 && !item.HasDescription()) return {};
   std::string text;
   if (item.m_commentSlot != 0) {
     // A folder: its slot in the owning volume's comment area, when the area has it.
@@ -110,6 +118,26 @@ std::string ExportContext::ItemComment(const CFileItem& item, const CVolumeRecor
     ReadDescriptionText(*m_table.file, item.m_descriptionPos, item.m_descriptionLength, &text);
   }
   return CleanItemComment(UpToZero(std::move(text)), m_separator);
+}
+
+std::string& ExportContext::StartLine(const std::string& volume) {
+  m_line.assign(volume.c_str());
+  return m_line;
+}
+
+// Size, date, time and comment, each after a separator, and the line end; writes the line.
+// Texts go in as C strings (up to a first zero byte), as the line has always been made.
+void ExportContext::EndLine(uint64_t size, uint64_t time, const std::string& comment) {
+  std::string& line = m_line;
+  AppendSizeText(line, size, m_options.onlyBytes);
+  line += m_separator;
+  AppendDate(line, time);
+  line += m_separator;
+  AppendTime(line, time);
+  line += m_separator;
+  line += comment.c_str();
+  line += '\n';
+  WriteLine(line);
 }
 
 void ExportContext::WriteLine(const std::string& line) {
@@ -135,10 +163,9 @@ bool ExportContext::OnVolume(const CVolumeRecord& volume, uint32_t slot) {
   if (m_writer != nullptr) {
     Mark(m_writer->Volume(volume, comment));
   } else {
-    const char s = m_separator;
-    WriteLine(Format("%s%c%c%c%c%s%c%s%c%s%c%s\n", volume.m_name.c_str(), s, s, s, s,
-                     Size(volume.m_totalSize).c_str(), s, FormatDate(volume.m_addedTime).c_str(), s,
-                     FormatTime(volume.m_addedTime).c_str(), s, comment.c_str()));
+    std::string& line = StartLine(volume.m_name);
+    line.append(4, m_separator);
+    EndLine(volume.m_totalSize, volume.m_addedTime, comment);
   }
   ShowStatus(volume.m_name);
   return true;
@@ -151,12 +178,15 @@ void ExportContext::OnFolder(const CFileItem& entry, const CVolumeRecord* owner,
     Mark(m_writer->Folder(entry, comment, path));
     return;
   }
-  const char s = m_separator;
-  const std::string volume = m_hasCurrent ? m_current.m_name : "?";
-  WriteLine(Format("%s%c%s%c%s%c%u%c%s%c%s%c%s%c%s\n", volume.c_str(), s, path.c_str(), s, ".", s,
-                   unsigned(entry.m_rating), s, Size(entry.m_size).c_str(), s,
-                   FormatDate(entry.m_time).c_str(), s, FormatTime(entry.m_time).c_str(), s,
-                   comment.c_str()));
+  std::string& line = StartLine(m_hasCurrent ? m_current.m_name : "?");
+  line += m_separator;
+  line += path.c_str();
+  line += m_separator;
+  line += '.';
+  line += m_separator;
+  AppendNumberText(line, entry.m_rating);
+  line += m_separator;
+  EndLine(entry.m_size, entry.m_time, comment);
 }
 
 void ExportContext::OnFile(const CFileItem& item, const std::string& path,
@@ -172,14 +202,19 @@ void ExportContext::OnFile(const CFileItem& item, const std::string& path,
     Mark(m_writer->File(item, comment, thumbnail, path));
     return;
   }
-  const char s = m_separator;
-  const std::string volume = m_hasCurrent ? m_current.m_name : "?";
   const bool folder = (item.m_attributes & kAttrDirectory) != 0;
-  const std::string name = DisplayName(item.m_name, folder, m_options.show);
-  WriteLine(Format("%s%c%s%c%s%c%u%c%s%c%s%c%s%c%s\n", volume.c_str(), s, path.c_str(), s,
-                   name.c_str(), s, volumeRef ? 0u : unsigned(item.m_rating), s,
-                   Size(item.m_size).c_str(), s, FormatDate(item.m_time).c_str(), s,
-                   FormatTime(item.m_time).c_str(), s, comment.c_str()));
+  std::string& line = StartLine(m_hasCurrent ? m_current.m_name : "?");
+  line += m_separator;
+  line += path.c_str();
+  line += m_separator;
+  if (m_options.show == kShowAsStored)
+    line += item.m_name.c_str();
+  else
+    line += DisplayName(item.m_name, folder, m_options.show).c_str();
+  line += m_separator;
+  AppendNumberText(line, volumeRef ? 0u : unsigned(item.m_rating));
+  line += m_separator;
+  EndLine(item.m_size, item.m_time, comment);
 }
 
 void ExportContext::WriteHeader() {
@@ -209,7 +244,8 @@ bool ExportContext::OnWalkStep(WalkStep& step) {
     if (!OnVolume(*step.volume, step.slot)) step.control = kWalkSkipVolume;
     return true;
   }
-  const std::string path = step.path != nullptr ? *step.path : std::string("\\");
+  static const std::string kRoot = "\\";
+  const std::string& path = step.path != nullptr ? *step.path : kRoot;
   if (step.folder != nullptr && step.folder != m_lastFolder) {
     m_lastFolder = step.folder;
     OnFolder(FolderEntry(*step.folder), m_hasCurrent ? &m_current : nullptr, path, false);

@@ -95,6 +95,9 @@ class ExportContext {
   std::string VolumeComment(const CVolumeRecord& volume);
   std::string ItemComment(const CFileItem& item, const CVolumeRecord* owner);
   std::string WriteThumbnail(const CFileItem& item);
+  // The text line being made: starts with the volume's name.
+  std::string& StartLine(const std::string& volume);
+  void EndLine(uint64_t size, uint64_t time, const std::string& comment);
   void WriteLine(const std::string& line);
   void Mark(bool ok) { m_failed = m_failed || !ok; }
   const CVolumeRecord* VolumeOfSlot(uint32_t slot);
@@ -107,6 +110,7 @@ class ExportContext {
   ExportWriter* const m_writer;
   const ExportOptions m_options;
   CTextFile m_text;
+  std::string m_line;
   bool m_failed = false;
   bool m_lineErrorShown = false;
   // The tracker.
