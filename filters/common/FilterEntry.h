@@ -31,6 +31,8 @@ int32_t DoneWithoutState();
 int32_t ConfigureNotConfigurable(QvWindow window);
 // About: the about box with text entry 21. Returns 0.
 int32_t AboutFilter(QvWindow window);
+// About of the filters whose about text is entry 4 (font, office, wmanote). Returns 0.
+int32_t AboutFilterEntry4(QvWindow window);
 
 // A version 0x101 descriptor with AboutFilter, FreeResultBlocks as FreeResult, and
 // zero reserved bytes and settings key.
