@@ -14,12 +14,12 @@ namespace {
 constexpr int64_t kTicksPerSecond = 10000000;
 constexpr int64_t kUnixEpochSeconds = int64_t(kFileTimeUnixEpoch / kTicksPerSecond);
 
-constexpr const char* kDayNames[] = {"neděle", "pondělí", "úterý",  "středa",
+constexpr const char* kDayNames[] = {"neděle",  "pondělí", "úterý", "středa",
                                      "čtvrtek", "pátek",   "sobota"};
 constexpr const char* kDayAbbrev[] = {"ne", "po", "út", "st", "čt", "pá", "so"};
-constexpr const char* kMonthNames[] = {"leden",    "únor",  "březen",  "duben",
-                                       "květen",   "červen", "červenec", "srpen",
-                                       "září",     "říjen", "listopad", "prosinec"};
+constexpr const char* kMonthNames[] = {"leden",  "únor",   "březen",   "duben",
+                                       "květen", "červen", "červenec", "srpen",
+                                       "září",   "říjen",  "listopad", "prosinec"};
 
 struct Pictures {
   std::string date = "d.M.yyyy";
@@ -38,7 +38,8 @@ Pictures CurrentPictures() {
     const std::string_view key = "Control Panel\\International";
     Registry& reg = Registry::Instance();
     if (auto v = reg.GetString(Hive::CurrentUser, key, "sShortDate"); v && !v->empty()) p.date = *v;
-    if (auto v = reg.GetString(Hive::CurrentUser, key, "sTimeFormat"); v && !v->empty()) p.time = *v;
+    if (auto v = reg.GetString(Hive::CurrentUser, key, "sTimeFormat"); v && !v->empty())
+      p.time = *v;
     if (auto v = reg.GetString(Hive::CurrentUser, key, "s1159")) p.am = *v;
     if (auto v = reg.GetString(Hive::CurrentUser, key, "s2359")) p.pm = *v;
     g_pictures = p;
@@ -191,8 +192,7 @@ bool FileTimeToLocal(uint64_t fileTime, LocalTime* out) {
 std::optional<uint64_t> LocalToFileTime(const LocalTime& t) {
   if (t.year < 1601 || t.year > 30827 || t.month < 1 || t.month > 12 || t.day < 1 ||
       t.day > DaysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
-      t.minute > 59 || t.second < 0 || t.second > 59 || t.millisecond < 0 ||
-      t.millisecond > 999) {
+      t.minute > 59 || t.second < 0 || t.second > 59 || t.millisecond < 0 || t.millisecond > 999) {
     return std::nullopt;
   }
   struct tm tm {};
@@ -231,12 +231,24 @@ std::string FormatTime(uint64_t fileTime) {
   return FormatPictureWith(t, p.time, p);
 }
 
+std::string FormatTimeOfDay(int hour, int minute, int second) {
+  LocalTime t;
+  t.year = 1601;
+  t.month = 1;
+  t.day = 1;
+  t.hour = hour;
+  t.minute = minute;
+  t.second = second;
+  const Pictures p = CurrentPictures();
+  return FormatPictureWith(t, p.time, p);
+}
+
 std::string FormatDateFixed(uint64_t fileTime) {
   LocalTime t;
   if (!FileTimeToLocal(fileTime, &t)) return std::string();
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02lu.%02lu.%02lu", (unsigned long)t.day,
-                (unsigned long)t.month, (unsigned long)t.year);
+  std::snprintf(buf, sizeof buf, "%02lu.%02lu.%02lu", (unsigned long)t.day, (unsigned long)t.month,
+                (unsigned long)t.year);
   return buf;
 }
 

@@ -19,9 +19,9 @@ std::string FormatSize(uint64_t bytes, bool emptyForZero = false);
 std::string FormatNumber(uint64_t value);
 
 struct LocalTime {
-  int year = 0;    // four digits
-  int month = 0;   // 1..12
-  int day = 0;     // 1..31
+  int year = 0;   // four digits
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
   int hour = 0;
   int minute = 0;
   int second = 0;
@@ -43,6 +43,8 @@ int64_t FileTimeToUnix(uint64_t fileTime);
 // A zero FILETIME gives "".
 std::string FormatDate(uint64_t fileTime);
 std::string FormatTime(uint64_t fileTime);
+// A time of day in the user's time format, as it stands (no time-zone conversion).
+std::string FormatTimeOfDay(int hour, int minute, int second);
 // Fixed forms "%02lu.%02lu.%02lu" (day, month, four-digit year) and "%02lu:%02lu:%02lu".
 std::string FormatDateFixed(uint64_t fileTime);
 std::string FormatTimeFixed(uint64_t fileTime);

@@ -96,14 +96,9 @@ int32_t Configure(QvWindow window) {
     c.SetChecked(kIdNoDetails, g_noDetails != 0);
   };
   callbacks.onOk = [window](ui::IDialogControls& c) {
-    uint32_t width = c.UnsignedValue(kIdWidth).value_or(0);
-    uint32_t height = c.UnsignedValue(kIdHeight).value_or(0);
-    if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) {
-      ShowFilterError(window, LoadText(kStrWrongSize, 0));
+    if (!ReadPreviewSize(window, c, kIdWidth, kIdHeight, kStrWrongSize, &g_width, &g_height)) {
       return false;
     }
-    g_width = width;
-    g_height = height;
     g_noDetails = c.Checked(kIdNoDetails) ? 1 : 0;
     g_preview = c.Text(kIdPreview).substr(0, kMaxPreviewText);
     if (g_preview.empty()) g_preview = kDefaultPreview;

@@ -20,11 +20,6 @@ inline std::string AudioFixture(const char* name) {
   return std::string(dir ? dir : QV_TEST_DATA_DIR) + "/audio/" + name;
 }
 
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // Every sample, a little damaged in many ways (DescribeDamaged).
 inline void DamageEverySample(qv::CFilterHost& host, const std::vector<std::string>& names) {
   for (const std::string& name : names)

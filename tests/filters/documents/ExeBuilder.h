@@ -1,5 +1,6 @@
-// Version blocks and the PE32, PE32+ and NE files around them, built in code: the
-// layouts the reader must walk, with switches for the damage cases.
+// Little-endian byte builders, and the version blocks and PE32, PE32+ and NE files
+// around them built in code: the layouts the reader must walk, with switches for the
+// damage cases.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,16 @@ inline void Put16(Bytes* b, size_t at, uint32_t v) {
 inline void Put32(Bytes* b, size_t at, uint32_t v) {
   Put16(b, at, v & 0xFFFF);
   Put16(b, at + 2, v >> 16);
+}
+inline void Put64(Bytes* b, size_t at, uint64_t v) {
+  Put32(b, at, uint32_t(v));
+  Put32(b, at + 4, uint32_t(v >> 32));
+}
+// `n` little-endian bytes of v.
+inline Bytes Le(uint64_t v, int n) {
+  Bytes b;
+  for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  return b;
 }
 inline void Pad4(Bytes* b) {
   while (b->size() % 4) b->push_back(0);

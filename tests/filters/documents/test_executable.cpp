@@ -94,13 +94,7 @@ TEST(Executable, PeAndNeFiles) {
 }
 
 std::vector<uint8_t> Fixture(const char* name) {
-  std::string path = std::string(QV_TEST_DATA_DIR) + "/executable/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  std::vector<uint8_t> bytes;
-  if (!f) return bytes;
-  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(uint8_t(c));
-  std::fclose(f);
-  return bytes;
+  return ReadBytes(std::string(QV_TEST_DATA_DIR) + "/executable/" + name);
 }
 
 // DLLs made by windres and ld (tests/data/executable/MAKE.md), as exiftool reads them.

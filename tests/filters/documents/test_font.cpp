@@ -233,11 +233,7 @@ TEST(Font, NotDescribed) {
   file[1] = 2;  // not version 1.0
   EXPECT_EQ(DescribeBytes(*host, file, "x.ttf").ok, 0);
   EXPECT_EQ(DescribeBytes(*host, Bytes(100, 0), "x.ttf").ok, 0);
-  std::FILE* f = std::fopen(Fixture("liberation-bi.ttf").c_str(), "rb");
-  ASSERT_TRUE(f);
-  Bytes font;
-  for (int c; (c = std::fgetc(f)) != EOF;) font.push_back(uint8_t(c));
-  std::fclose(f);
+  Bytes font = ReadBytes(Fixture("liberation-bi.ttf"));
   DescribeDamaged(*host, font, "liberation-bi.ttf", "x.ttf");
 }
 

@@ -19,13 +19,7 @@ using Guid = std::array<uint8_t, 16>;
 std::string Ansi(const std::string& utf8) { return qv::Utf8ToAnsi(utf8); }
 
 Bytes Fixture(const char* name) {
-  std::string path = std::string(QV_TEST_DATA_DIR) + "/wma/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  Bytes bytes;
-  if (!f) return bytes;
-  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(uint8_t(c));
-  std::fclose(f);
-  return bytes;
+  return ReadBytes(std::string(QV_TEST_DATA_DIR) + "/wma/" + name);
 }
 
 Guid MakeGuid(uint32_t d1, uint16_t d2, uint16_t d3, uint64_t d4) {
@@ -47,10 +41,6 @@ const Guid kHeaderExtension = MakeGuid(0x5FBF03B5, 0xA92E, 0x11CF, 0x8EE300C00C2
 const Guid kMetadata = MakeGuid(0xC5F8CBEA, 0x5BAF, 0x4877, 0x8467AA8C44FA4CCA);
 const Guid kMetadataLibrary = MakeGuid(0x44231C94, 0x9498, 0x49D1, 0xA1411D134E457054);
 
-void Put64(Bytes* b, size_t at, uint64_t v) {
-  Put32(b, at, uint32_t(v));
-  Put32(b, at + 4, uint32_t(v >> 32));
-}
 Bytes Object(const Guid& guid, const Bytes& data) {
   Bytes b(guid.begin(), guid.end());
   Put64(&b, 16, 24 + data.size());
@@ -132,11 +122,6 @@ Bytes HeaderExtension(const std::vector<Bytes>& objects) {
   for (const Bytes& o : objects) d.insert(d.end(), o.begin(), o.end());
   Put32(&d, 18, uint32_t(d.size() - 22));
   return Object(kHeaderExtension, d);
-}
-Bytes Le(uint64_t v, int n) {
-  Bytes b;
-  for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
-  return b;
 }
 
 const char* kDetails = "\r\nDetaily:\r\n\r\n";
