@@ -3,8 +3,6 @@
 // fonts-dejavu-core (the font's texts are left out: one string table per program, wmanote's).
 // The font benchmarks also report the process's peak resident size.
 #include <benchmark/benchmark.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -47,21 +45,17 @@ void WmaDescribe(benchmark::State& state) {
 BENCHMARK(WmaDescribe);
 
 void FontPreview(benchmark::State& state) {
-  FT_Library library = nullptr;
-  FT_Init_FreeType(&library);
   const auto width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
   for (auto _ : state) {
     qv::filter::FilePtr file = qv::filter::OpenForReading(kDejaVu);
     qv::font::FontNames names;
     if (!file || !qv::font::ReadFontNames(file.get(), &names)) state.SkipWithError("no font");
     qv::font::FontPreview preview;
-    if (!qv::font::DrawFontPreview(library, kDejaVu, kSample, width, height, false, false,
-                                   &preview)) {
+    if (!qv::font::DrawFontPreview(kDejaVu, kSample, width, height, false, false, &preview)) {
       state.SkipWithError("not drawn");
     }
     benchmark::DoNotOptimize(preview.pixels.data());
   }
-  FT_Done_FreeType(library);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;

@@ -32,6 +32,8 @@ const FilterSetting kSettings[] = {
     {"width", &g_width, 450}, {"height", &g_height, 200}, {"nodetails", &g_noDetails, 0}};
 const FilterStringSetting kPreviewSetting = {"preview", &g_preview, kDefaultPreview,
                                              kMaxPreviewText};
+// Init's check that FreeType starts; each preview opens its face with a library of its
+// own (see DrawFontPreview).
 FT_Library g_library = nullptr;
 
 int32_t Init();
@@ -39,14 +41,9 @@ int32_t Configure(QvWindow window);
 int32_t Process(FilterRequest* request, FilterResult* result);
 int32_t Done();
 
-constexpr FilterPlugInfo MakeInfo() {
-  FilterPlugInfo info =
-      FilterInfo({0x9B8BB215, 0x84B8, 0x4025, {0x8D, 0x77, 0x5D, 0x9B, 0x7F, 0x6A, 0xC5, 0x55}},
-                 "*.ttf", Init, Configure, Process, Done);
-  info.About = AboutFilterEntry4;
-  return info;
-}
-FilterPlugInfo g_info = MakeInfo();
+FilterPlugInfo g_info =
+    FilterInfo({0x9B8BB215, 0x84B8, 0x4025, {0x8D, 0x77, 0x5D, 0x9B, 0x7F, 0x6A, 0xC5, 0x55}},
+               "*.ttf", Init, Configure, Process, Done, AboutFilterEntry4);
 
 int32_t Init() {
   if (!g_library && FT_Init_FreeType(&g_library) != 0) {
@@ -128,8 +125,8 @@ int32_t Process(FilterRequest* request, FilterResult* result) {
   uint32_t width = g_width < 1 ? 1 : g_width > kMaxSide ? kMaxSide : g_width;
   uint32_t height = g_height < 1 ? 1 : g_height > kMaxSide ? kMaxSide : g_height;
   qv::font::FontPreview preview;
-  if (!qv::font::DrawFontPreview(g_library, path, qv::AnsiToUtf8(g_preview), width, height, bold,
-                                 italic, &preview)) {
+  if (!qv::font::DrawFontPreview(path, qv::AnsiToUtf8(g_preview), width, height, bold, italic,
+                                 &preview)) {
     return 0;
   }
   text += qv::font::PreviewSizeLine(preview.size);

@@ -114,6 +114,18 @@ Metrics FaceMetrics(FT_Face face) {
 
 cairo_user_data_key_t kFaceKey;
 
+struct OwnedFace {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+};
+
+void ReleaseFace(void* data) {
+  auto* owned = static_cast<OwnedFace*>(data);
+  if (owned->face) FT_Done_Face(owned->face);
+  if (owned->library) FT_Done_FreeType(owned->library);
+  delete owned;
+}
+
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -126,30 +138,31 @@ struct FontFaceDeleter {
 
 }  // namespace
 
-bool DrawFontPreview(FT_Library library, const char* path, const std::string& sampleUtf8,
-                     uint32_t width, uint32_t height, bool bold, bool italic,
-                     FontPreview* preview) {
-  if (!library || width == 0 || height == 0) return false;
-  FT_Face face = nullptr;
-  if (FT_New_Face(library, path, 0, &face) != 0) return false;
-  if (!FT_IS_SCALABLE(face)) {
-    FT_Done_Face(face);
+bool DrawFontPreview(const char* path, const std::string& sampleUtf8, uint32_t width,
+                     uint32_t height, bool bold, bool italic, FontPreview* preview) {
+  if (width == 0 || height == 0) return false;
+  // cairo may keep the face in its caches after this call, so the face and a FreeType
+  // library of its own are released together when cairo lets the face go.
+  auto owned = std::make_unique<OwnedFace>();
+  if (FT_Init_FreeType(&owned->library) != 0) return false;
+  if (FT_New_Face(owned->library, path, 0, &owned->face) != 0 || !FT_IS_SCALABLE(owned->face)) {
+    ReleaseFace(owned.release());
     return false;
   }
+  FT_Face face = owned->face;
   const Metrics metrics = FaceMetrics(face);
   const bool faceBold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
   const bool faceItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
 
   std::unique_ptr<cairo_font_face_t, FontFaceDeleter> fontFace(
       cairo_ft_font_face_create_for_ft_face(face, 0));
-  // The cairo face owns the FreeType face from here on (cairo may keep it cached).
-  if (cairo_font_face_set_user_data(fontFace.get(), &kFaceKey, face,
-                                    reinterpret_cast<cairo_destroy_func_t>(FT_Done_Face)) !=
+  if (cairo_font_face_set_user_data(fontFace.get(), &kFaceKey, owned.get(), ReleaseFace) !=
       CAIRO_STATUS_SUCCESS) {
     fontFace.reset();
-    FT_Done_Face(face);
+    ReleaseFace(owned.release());
     return false;
   }
+  owned.release();  // the cairo face owns it from here on
   unsigned synthesize = 0;
   if (bold && !faceBold) synthesize |= CAIRO_FT_SYNTHESIZE_BOLD;
   if (italic && !faceItalic) synthesize |= CAIRO_FT_SYNTHESIZE_OBLIQUE;

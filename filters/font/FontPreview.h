@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-typedef struct FT_LibraryRec_* FT_Library;
-
 namespace qv::font {
 
 struct FontPreview {
@@ -25,7 +23,8 @@ struct FontPreview {
 
 // Draws `sampleUtf8` with the font in `path` at `width` × `height`; bold and italic are
 // simulated when asked for and the face lacks them. False when the face cannot be read.
-bool DrawFontPreview(FT_Library library, const char* path, const std::string& sampleUtf8,
-                     uint32_t width, uint32_t height, bool bold, bool italic, FontPreview* preview);
+// The face is opened with a FreeType library of its own, which cairo releases with it.
+bool DrawFontPreview(const char* path, const std::string& sampleUtf8, uint32_t width,
+                     uint32_t height, bool bold, bool italic, FontPreview* preview);
 
 }  // namespace qv::font

@@ -30,15 +30,10 @@ int32_t Configure(QvWindow window);
 int32_t Process(FilterRequest* request, FilterResult* result);
 int32_t Done();
 
-constexpr FilterPlugInfo MakeInfo() {
-  FilterPlugInfo info =
-      FilterInfo({0xDC7823C1, 0xC065, 0x482E, {0x82, 0xFB, 0x3B, 0xDC, 0x36, 0xB7, 0x8E, 0x14}},
-                 "*.doc/*.dot/*.xl?/*.ppt/*.pps/*.pot/*.obd/*.wpd/*.sda/*.fpx/*.mix/*.wmf/*.emf",
-                 Init, Configure, Process, Done);
-  info.About = AboutFilterEntry4;
-  return info;
-}
-FilterPlugInfo g_info = MakeInfo();
+FilterPlugInfo g_info =
+    FilterInfo({0xDC7823C1, 0xC065, 0x482E, {0x82, 0xFB, 0x3B, 0xDC, 0x36, 0xB7, 0x8E, 0x14}},
+               "*.doc/*.dot/*.xl?/*.ppt/*.pps/*.pot/*.obd/*.wpd/*.sda/*.fpx/*.mix/*.wmf/*.emf",
+               Init, Configure, Process, Done, AboutFilterEntry4);
 
 int32_t Init() {
   if (!g_gsfStarted) gsf_init();

@@ -23,14 +23,9 @@ int32_t Init();
 int32_t Configure(QvWindow window);
 int32_t Process(FilterRequest* request, FilterResult* result);
 
-constexpr FilterPlugInfo MakeInfo() {
-  FilterPlugInfo info =
-      FilterInfo({0xAC6EDA8E, 0x29DB, 0x45A7, {0xA2, 0x5F, 0x06, 0xAF, 0x01, 0x9E, 0xB9, 0xA4}},
-                 "*.wma", Init, Configure, Process);
-  info.About = AboutFilterEntry4;
-  return info;
-}
-FilterPlugInfo g_info = MakeInfo();
+FilterPlugInfo g_info =
+    FilterInfo({0xAC6EDA8E, 0x29DB, 0x45A7, {0xA2, 0x5F, 0x06, 0xAF, 0x01, 0x9E, 0xB9, 0xA4}},
+               "*.wma", Init, Configure, Process, DoneWithoutState, AboutFilterEntry4);
 
 int32_t Init() { return InitWithSettings(&g_info, kSettings); }
 

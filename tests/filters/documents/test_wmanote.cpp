@@ -10,6 +10,7 @@
 #include "ExeBuilder.h"
 #include "PluginFixture.h"
 #include "platform/CodePage.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -230,6 +231,18 @@ TEST(WmaNote, ConfigurationAndAbout) {
   EXPECT_EQ(r.text, Ansi("Žluťoučký kůň - Kočka na plotě (00:03) - Písně, 32kbps\r\n"));
   ConfigureChecks(*host, {{5, false}}, qv::ui::kIdCancel);
   EXPECT_EQ(DescribeBytes(*host, Fixture("tagged.wma"), "a.wma").text, r.text);
+
+  // The about text is entry 4.
+  std::vector<qv::ui::MessageBoxRequest> shown;
+  qv::ui::SetMessageBoxScript([&](const qv::ui::MessageBoxRequest& box) {
+    shown.push_back(box);
+    return qv::MsgAnswer::Ok;
+  });
+  EXPECT_EQ(host->Info()->About(nullptr), 0);
+  qv::ui::SetMessageBoxScript({});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "About WMA Info Filter");
+  EXPECT_EQ(qv::AnsiToUtf8(shown[0].text).find("WMA Info Filtr\n\nPopisuje zvukové"), 0u);
 }
 
 }  // namespace
