@@ -113,9 +113,7 @@ char32_t DecodeUtf8(std::string_view s, size_t& pos) {
 
 int CodePage() { return Current().number; }
 
-void SetCodePage(int codePage) {
-  g_current.store(FindTables(codePage), std::memory_order_release);
-}
+void SetCodePage(int codePage) { g_current.store(FindTables(codePage), std::memory_order_release); }
 
 const char* CodePageEncodingName() { return Current().name; }
 
@@ -144,6 +142,10 @@ char WideToAnsi(char16_t ch) {
   const size_t index = size_t(&Current() - kTables);
   const uint8_t b = (*reverse)[index][ch];
   return b != 0 ? char(b) : '?';
+}
+
+char16_t CodePageByteToWide(int codePage, uint8_t byte) {
+  return FindTables(codePage)->unicode[byte];
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) {

@@ -23,6 +23,9 @@ std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 // UTF-16 code unit -> ANSI byte, '?' when not in the code page.
 char WideToAnsi(char16_t ch);
+// A byte of one of the built-in code pages (1250, 1251, 1252; others read as 1250) ->
+// its UTF-16 code unit, 0xFFFD where the code page leaves the byte undefined.
+char16_t CodePageByteToWide(int codePage, uint8_t byte);
 
 // ASCII folding: only A-Z become a-z.
 inline uint8_t FoldAscii(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c; }

@@ -410,6 +410,20 @@ std::string FormatTime(uint64_t fileTime) {
   return out;
 }
 
+std::string FormatTimeOfDay(int hour, int minute, int second) {
+  LocalTime t;
+  t.year = 1601;
+  t.month = 1;
+  t.day = 1;
+  t.hour = hour;
+  t.minute = minute;
+  t.second = second;
+  std::string out;
+  const CompiledPictures& p = CurrentPictures();
+  AppendPicture(out, t, p.time, p.texts);
+  return out;
+}
+
 std::string FormatDateFixed(uint64_t fileTime) {
   std::string out;
   AppendDateFixed(out, fileTime);

@@ -53,6 +53,8 @@ void AppendTimeFixed(std::string& out, uint64_t fileTime);
 // A zero FILETIME gives "".
 std::string FormatDate(uint64_t fileTime);
 std::string FormatTime(uint64_t fileTime);
+// A time of day in the user's time format, as it stands (no time-zone conversion).
+std::string FormatTimeOfDay(int hour, int minute, int second);
 // Fixed forms "%02lu.%02lu.%02lu" (day, month, four-digit year) and "%02lu:%02lu:%02lu".
 std::string FormatDateFixed(uint64_t fileTime);
 std::string FormatTimeFixed(uint64_t fileTime);

@@ -64,4 +64,18 @@ int32_t CheckBoxConfiguration(QvWindow window, ui::DialogTemplate dialog,
   return 0;
 }
 
+bool ReadPreviewSize(QvWindow window, ui::IDialogControls& controls, int widthId, int heightId,
+                     uint32_t errorEntry, uint32_t* width, uint32_t* height) {
+  constexpr uint32_t kMaxSide = 2048;
+  uint32_t w = controls.UnsignedValue(widthId).value_or(0);
+  uint32_t h = controls.UnsignedValue(heightId).value_or(0);
+  if (w < 1 || w > kMaxSide || h < 1 || h > kMaxSide) {
+    ShowFilterError(window, LoadText(errorEntry, 0));
+    return false;
+  }
+  *width = w;
+  *height = h;
+  return true;
+}
+
 }  // namespace qv::filter

@@ -39,4 +39,10 @@ int32_t CheckBoxConfiguration(QvWindow window, ui::DialogTemplate dialog,
                               const std::vector<SettingCheckBox>& boxes, const char* key,
                               std::span<const FilterSetting> settings);
 
+// The preview size of a configuration dialog: edits widthId and heightId must each hold
+// 1..2048, else the error box with text entry `errorEntry` is shown and false returned
+// (the dialog stays open). On success *width and *height receive the values.
+bool ReadPreviewSize(QvWindow window, ui::IDialogControls& controls, int widthId, int heightId,
+                     uint32_t errorEntry, uint32_t* width, uint32_t* height);
+
 }  // namespace qv::filter

@@ -25,4 +25,9 @@ int32_t AboutFilter(QvWindow window) {
   return 0;
 }
 
+int32_t AboutFilterEntry4(QvWindow window) {
+  ShowAbout(window, kStrAboutTextEntry4);
+  return 0;
+}
+
 }  // namespace qv::filter

@@ -31,12 +31,15 @@ int32_t DoneWithoutState();
 int32_t ConfigureNotConfigurable(QvWindow window);
 // About: the about box with text entry 21. Returns 0.
 int32_t AboutFilter(QvWindow window);
+// About of the filters whose about text is entry 4 (font, office, wmanote). Returns 0.
+int32_t AboutFilterEntry4(QvWindow window);
 
-// A version 0x101 descriptor with AboutFilter, FreeResultBlocks as FreeResult, and
-// zero reserved bytes and settings key.
+// A version 0x101 descriptor with FreeResultBlocks as FreeResult, and zero reserved
+// bytes and settings key.
 constexpr FilterPlugInfo FilterInfo(const FilterGuid& guid, const char* masks, FilterInitFn init,
                                     FilterConfigureFn configure, FilterProcessFn process,
-                                    FilterDoneFn done = DoneWithoutState) {
+                                    FilterDoneFn done = DoneWithoutState,
+                                    FilterAboutFn about = AboutFilter) {
   FilterPlugInfo info{};
   info.size = sizeof(FilterPlugInfo);
   info.version = kFilterVersion;
@@ -44,7 +47,7 @@ constexpr FilterPlugInfo FilterInfo(const FilterGuid& guid, const char* masks, F
   info.masks = masks;
   info.Init = init;
   info.Configure = configure;
-  info.About = AboutFilter;
+  info.About = about;
   info.Done = done;
   info.Process = process;
   info.FreeResult = FreeResultBlocks;

@@ -43,6 +43,40 @@ bool AttachText(FilterResult* result, const char* text, size_t length) {
   return AttachTextBlock(result, block, uint32_t(length + 1));
 }
 
+bool AttachPicture(FilterResult* result, const uint8_t* pixels, uint32_t width, uint32_t height,
+                   const PictureSource& source, const char* text, size_t textLength) {
+  if (width == 0 || height == 0) return false;
+  const uint64_t pictureBytes = uint64_t(width) * height * 3;
+  const uint64_t total = pictureBytes + (text ? textLength + 1 : 0);
+  if (total >= UINT32_MAX) return false;
+  auto* block = static_cast<uint8_t*>(std::malloc(size_t(total)));
+  if (!block) return false;
+  std::memcpy(block, pixels, size_t(pictureBytes));
+  if (text) {
+    if (textLength) std::memcpy(block + pictureBytes, text, textLength);
+    block[pictureBytes + textLength] = 0;
+  }
+  std::free(result->data);
+  result->kind = kFilterKindPicture;
+  result->data = block;
+  result->length = uint32_t(total);
+  auto* info = AllocInfo<PictureInfo>();
+  if (!info) return false;
+  info->length = uint32_t(total);
+  info->width = width;
+  info->height = height;
+  info->bits = 24;
+  info->sourceWidth = source.width;
+  info->sourceHeight = source.height;
+  info->sourceBits = source.bits;
+  info->drawn = source.drawn;
+  info->colours = 0x01000000;
+  info->flags = text ? kPictureTextBeforeInfo : 0;
+  std::free(result->info);
+  result->info = info;
+  return true;
+}
+
 int32_t FreeResultBlocks(FilterResult* result) {
   if (!result || result->size != sizeof(FilterResult)) return 0;
   if (result->data) {

@@ -33,6 +33,21 @@ bool AttachText(FilterResult* result, const char* text, size_t length);
 // Attaches an already allocated (malloc) kind-1 block of `length` bytes incl. its NUL.
 bool AttachTextBlock(FilterResult* result, char* block, uint32_t length);
 
+// What a picture result says of its source (PictureInfo offsets 48..60).
+struct PictureSource {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t bits = 24;
+  uint32_t drawn = 0;  // 1: drawn from the whole file; 0: a thumbnail stored in it
+};
+
+// Kind 2: a block holding `pixels` (width × height, 3 bytes BGR each, rows of exactly
+// 3 × width bytes, bottom row first) and, when `text` is given, the text and its NUL
+// (flags 4); a PictureInfo with bits 24 and 0x01000000 colours. False when a size is 0
+// or an allocation fails (whatever was attached stays for FreeResult).
+bool AttachPicture(FilterResult* result, const uint8_t* pixels, uint32_t width, uint32_t height,
+                   const PictureSource& source, const char* text, size_t textLength);
+
 // The FreeResult operation: 0 when the record is missing or its size is wrong; else
 // frees data (data = null, length = kind = 0) and info (info = null) and returns 1.
 int32_t FreeResultBlocks(FilterResult* result);

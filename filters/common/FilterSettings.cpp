@@ -10,9 +10,8 @@ namespace qv::filter {
 std::string GuidString(const FilterGuid& g) {
   char text[40];
   std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                unsigned(g.data1), unsigned(g.data2), unsigned(g.data3), g.data4[0],
-                g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6],
-                g.data4[7]);
+                unsigned(g.data1), unsigned(g.data2), unsigned(g.data3), g.data4[0], g.data4[1],
+                g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6], g.data4[7]);
   return text;
 }
 
@@ -48,6 +47,22 @@ bool SaveFilterSettings(const char* key, std::span<const FilterSetting> settings
     if (!registry.SetDword(Hive::CurrentUser, key, s.name, *s.value)) return false;
   }
   return true;
+}
+
+void LoadFilterString(const char* key, const FilterStringSetting& setting) {
+  Registry& registry = Registry::Instance();
+  auto stored = registry.GetString(Hive::CurrentUser, key, setting.name);
+  if (!stored) registry.SetString(Hive::CurrentUser, key, setting.name, setting.defaultValue);
+  if (!stored || stored->empty()) {
+    *setting.value = setting.defaultValue;
+    return;
+  }
+  if (stored->size() > setting.maxLength) stored->resize(setting.maxLength);
+  *setting.value = std::move(*stored);
+}
+
+bool SaveFilterString(const char* key, const FilterStringSetting& setting) {
+  return Registry::Instance().SetString(Hive::CurrentUser, key, setting.name, *setting.value);
 }
 
 }  // namespace qv::filter

@@ -23,8 +23,8 @@ std::string GuidString(const FilterGuid& guid);
 void AppendSettingsKey(FilterPlugInfo* info);
 
 struct FilterSetting {
-  const char* name;       // registry value name, e.g. "maxsize"
-  uint32_t* value;        // the filter's module-wide variable
+  const char* name;  // registry value name, e.g. "maxsize"
+  uint32_t* value;   // the filter's module-wide variable
   uint32_t defaultValue;
 };
 
@@ -32,5 +32,19 @@ struct FilterSetting {
 void LoadFilterSettings(const char* key, std::span<const FilterSetting> settings);
 // Writes every setting; false at the first write that fails.
 bool SaveFilterSettings(const char* key, std::span<const FilterSetting> settings);
+
+// A text setting (REG_SZ, ANSI bytes) beside the 32-bit ones, at most maxLength bytes.
+struct FilterStringSetting {
+  const char* name;
+  std::string* value;
+  const char* defaultValue;
+  size_t maxLength;
+};
+
+// Loads a text setting: a missing value takes (and stores) the default; a stored value is
+// cut to maxLength; an empty stored value also means the default.
+void LoadFilterString(const char* key, const FilterStringSetting& setting);
+// Writes the text setting; false when the write fails.
+bool SaveFilterString(const char* key, const FilterStringSetting& setting);
 
 }  // namespace qv::filter

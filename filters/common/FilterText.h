@@ -27,6 +27,7 @@ constexpr uint32_t kStrName = 1;
 constexpr uint32_t kStrConfigureCaption = 2;
 constexpr uint32_t kStrAboutCaption = 3;
 constexpr uint32_t kStrAboutText = 21;
+constexpr uint32_t kStrAboutTextEntry4 = 4;  // font, office, wmanote
 constexpr uint32_t kStrNotConfigurable = 22;
 
 constexpr int kLoadTextSlots = 4;

@@ -62,9 +62,7 @@ class CHtmlReader {
   size_t m_filled = 0;
 };
 
-bool IsTag(const std::string& name, const char* wanted) {
-  return FoldAsciiString(name) == wanted;
-}
+bool IsTag(const std::string& name, const char* wanted) { return FoldAsciiString(name) == wanted; }
 
 // The next tag's name; false at the end of the file. `last` is the stop character
 // the previous read consumed.

@@ -7,6 +7,7 @@
 #include "filters/common/FilterEntry.h"
 #include "filters/common/FilterFile.h"
 #include "filters/common/FilterText.h"
+#include "filters/htmlnote/HtmlCharset.h"
 #include "filters/htmlnote/HtmlTitle.h"
 
 namespace {
@@ -49,6 +50,7 @@ int32_t Process(FilterRequest* request, FilterResult* result) {
   if (!file) return 0;
   std::optional<std::string> title = FindHtmlTitle(file.get());
   if (!title) return 0;
+  *title = TitleInCodePage(*title, DeclaredCharset(file.get()));
   size_t n = title->size() < kBlockSize - 1 ? title->size() : kBlockSize - 1;
   std::memcpy(block, title->data(), n);
   block[n] = '\0';

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "filters/common/FilterText.h"
+#include "filters/common/WideText.h"
 
 namespace qv::ogg {
 namespace {
@@ -80,7 +81,11 @@ bool ReadOggStream(void* source, const ov_callbacks& callbacks, OggFacts* facts)
   if (const vorbis_comment* vc = ov_comment(&vf, -1)) {
     for (int i = 0; i < vc->comments; ++i) {
       const char* c = vc->user_comments[i];
-      if (c) facts->comments.emplace_back(c, strnlen(c, size_t(vc->comment_lengths[i])));
+      // Comments are UTF-8; the description is in the code page, "?" for what it lacks.
+      if (c) {
+        std::string_view utf8(c, strnlen(c, size_t(vc->comment_lengths[i])));
+        facts->comments.push_back(qv::filter::Utf8ToAnsiText(utf8, '?'));
+      }
     }
     if (vc->vendor) facts->vendor = vc->vendor;
   }

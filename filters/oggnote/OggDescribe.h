@@ -17,7 +17,7 @@ struct OggFacts {
   long nominalBitrate = 0;  // bits per second; <= 0 when the stream does not say
   uint64_t seconds = 0;     // total time, truncated
   int64_t pcmTotal = 0;
-  std::vector<std::string> comments;  // "NAME=value", as stored (UTF-8)
+  std::vector<std::string> comments;  // "NAME=value", converted to the code page
   std::string vendor;
 };
 

@@ -43,6 +43,10 @@ oggenc --quiet -b 128 -c "artist=A" -c "TITLE=T" -c "date=2002" -c "GENRE=Rock" 
   -c "TITLEX=1" -c "Artist=Second" -o comments.ogg "$T/s44.wav"
 oggenc --quiet -b 128 -o plain.ogg "$T/s44.wav"
 oggenc --quiet -b 128 -c "DATE=1999" -c "noequals" -c "tracknumber=4" -o date_only.ogg "$T/s44.wav"
+# UTF-8 comments, one character outside every 8-bit code page (ffmpeg's libvorbis).
+ffmpeg -y -v error -f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 -c:a libvorbis \
+  -b:a 64k -ac 1 -fflags +bitexact -flags:a +bitexact -metadata title="Kočka na plotě" \
+  -metadata artist="Žluťoučký kůň 中" czech.ogg
 
 # WAV.
 cp "$T/s8.wav" pcm16.wav

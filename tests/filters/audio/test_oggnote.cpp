@@ -36,6 +36,15 @@ TEST(OggNote, CommentsInAnyLetterCase) {
   EXPECT_EQ(r.info.length, r.length);
 }
 
+TEST(OggNote, Utf8CommentsInTheCodePage) {
+  auto host = LoadPluginWithOwnKey("oggnote");
+  ASSERT_TRUE(host);
+  auto r = Describe(*host, AudioFixture("czech.ogg"));
+  EXPECT_EQ(r.ok, 1);
+  // The CJK character is not in windows-1250.
+  EXPECT_EQ(Utf8(r.text.substr(0, r.text.find(" (00:01)"))), "Žluťoučký kůň ? - Kočka na plotě");
+}
+
 TEST(OggNote, SummaryWithoutTitleOrComments) {
   auto host = LoadPluginWithOwnKey("oggnote");
   auto r = Describe(*host, AudioFixture("plain.ogg"));

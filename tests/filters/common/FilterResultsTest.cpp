@@ -1,9 +1,9 @@
-#include "filters/common/FilterResults.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "filters/common/FilterResults.h"
 
 namespace {
 
@@ -73,6 +73,34 @@ TEST(FilterResults, FreeResultTwiceAndWithAWrongSize) {
   r.size = sizeof r;
   EXPECT_EQ(FreeResultBlocks(&r), 1);
   EXPECT_EQ(FreeResultBlocks(nullptr), 0);
+}
+
+TEST(FilterResults, PictureWithAndWithoutText) {
+  const uint8_t pixels[2 * 1 * 3] = {1, 2, 3, 4, 5, 6};
+  FilterResult r = EmptyResult();
+  ASSERT_TRUE(AttachPicture(&r, pixels, 2, 1, {7, 8, 16, 1}, "ab", 2));
+  EXPECT_EQ(r.kind, kFilterKindPicture);
+  ASSERT_EQ(r.length, 6u + 3u);
+  EXPECT_EQ(std::memcmp(r.data, pixels, 6), 0);
+  EXPECT_STREQ(static_cast<const char*>(r.data) + 6, "ab");
+  const auto* info = static_cast<const PictureInfo*>(r.info);
+  EXPECT_EQ(info->length, 9u);
+  EXPECT_EQ(info->width, 2u);
+  EXPECT_EQ(info->height, 1u);
+  EXPECT_EQ(info->bits, 24u);
+  EXPECT_EQ(info->sourceWidth, 7u);
+  EXPECT_EQ(info->sourceHeight, 8u);
+  EXPECT_EQ(info->sourceBits, 16u);
+  EXPECT_EQ(info->drawn, 1u);
+  EXPECT_EQ(info->colours, 0x01000000u);
+  EXPECT_EQ(info->flags, kPictureTextBeforeInfo);
+  EXPECT_EQ(FreeResultBlocks(&r), 1);
+
+  ASSERT_TRUE(AttachPicture(&r, pixels, 2, 1, {2, 1, 24, 0}, nullptr, 0));
+  EXPECT_EQ(r.length, 6u);
+  EXPECT_EQ(static_cast<const PictureInfo*>(r.info)->flags, 0u);
+  EXPECT_EQ(FreeResultBlocks(&r), 1);
+  EXPECT_FALSE(AttachPicture(&r, pixels, 0, 1, {}, nullptr, 0));
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// office: describes compound documents by their summary information.
+#include <gsf/gsf-utils.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "filters/common/FilterBoxes.h"
+#include "filters/common/FilterEntry.h"
+#include "filters/common/FilterText.h"
+#include "filters/office/OfficeDescribe.h"
+#include "filters/office/SummaryStream.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+using namespace qv::filter;
+namespace ui = qv::ui;
+
+constexpr int kIdNoDetails = 1000, kIdWidth = 1001, kIdHeight = 1002;
+constexpr uint32_t kStrWrongSize = 7;
+
+uint32_t g_width = 100, g_height = 150, g_noDetails = 0;
+const FilterSetting kSettings[] = {
+    {"width", &g_width, 100}, {"height", &g_height, 150}, {"nodetails", &g_noDetails, 0}};
+bool g_gsfStarted = false;
+
+int32_t Init();
+int32_t Configure(QvWindow window);
+int32_t Process(FilterRequest* request, FilterResult* result);
+int32_t Done();
+
+FilterPlugInfo g_info =
+    FilterInfo({0xDC7823C1, 0xC065, 0x482E, {0x82, 0xFB, 0x3B, 0xDC, 0x36, 0xB7, 0x8E, 0x14}},
+               "*.doc/*.dot/*.xl?/*.ppt/*.pps/*.pot/*.obd/*.wpd/*.sda/*.fpx/*.mix/*.wmf/*.emf",
+               Init, Configure, Process, Done, AboutFilterEntry4);
+
+int32_t Init() {
+  if (!g_gsfStarted) gsf_init();
+  g_gsfStarted = true;
+  return InitWithSettings(&g_info, kSettings);
+}
+
+int32_t Done() {
+  if (g_gsfStarted) gsf_shutdown();
+  g_gsfStarted = false;
+  return 1;
+}
+
+ui::DialogTemplate Dialog() {
+  ui::DialogTemplate d = ConfigurationDialog(250, 80);
+  ui::ControlTemplate width = ui::Control(ui::ControlKind::Edit, kIdWidth, "", 7, 22, 40, 13);
+  width.digitsOnly = true;
+  width.limit = 4;
+  ui::ControlTemplate height = width;
+  height.id = kIdHeight;
+  height.x = 62;
+  d.controls.insert(
+      d.controls.begin(),
+      {ui::Control(ui::ControlKind::Static, ui::kIdStatic,
+                   qv::Utf8ToAnsi("Maximální velikost náhledu (obsahuje-li soubor také obrázek):"),
+                   7, 8, 236, 10),
+       width, ui::Control(ui::ControlKind::Static, ui::kIdStatic, "x", 51, 24, 8, 10), height,
+       ui::Control(ui::ControlKind::Static, ui::kIdStatic, qv::Utf8ToAnsi("pixelů"), 106, 24, 40,
+                   10),
+       ui::Control(
+           ui::ControlKind::CheckBox, kIdNoDetails,
+           qv::Utf8ToAnsi("Nevytvářet detailní informace a náhled (šetří místo v databázi)"), 7, 42,
+           236, 10)});
+  return d;
+}
+
+int32_t Configure(QvWindow window) {
+  ui::DialogCallbacks callbacks;
+  callbacks.onInit = [](ui::IDialogControls& c) {
+    c.SetText(kIdWidth, std::to_string(g_width));
+    c.SetText(kIdHeight, std::to_string(g_height));
+    c.SetChecked(kIdNoDetails, g_noDetails != 0);
+  };
+  callbacks.onOk = [window](ui::IDialogControls& c) {
+    if (!ReadPreviewSize(window, c, kIdWidth, kIdHeight, kStrWrongSize, &g_width, &g_height)) {
+      return false;
+    }
+    g_noDetails = c.Checked(kIdNoDetails) ? 1 : 0;
+    SaveFilterSettings(g_info.settingsKey, kSettings);
+    return true;
+  };
+  ui::DialogBox(window, Dialog(), callbacks);
+  return 0;
+}
+
+bool IsMetafileName(const char* path) {
+  size_t n = std::strlen(path);
+  if (n < 4) return false;
+  std::string extension = qv::FoldAsciiString(path + n - 4);
+  return extension == ".wmf" || extension == ".emf";
+}
+
+int32_t Process(FilterRequest* request, FilterResult* result) {
+  if (!ValidRecords(request, result)) return 0;
+  const char* path = RequestPath(request);
+  if (!path || IsMetafileName(path)) return 0;  // metafiles are not drawn yet
+  std::vector<uint8_t> stream;
+  qv::office::SummaryInfo info;
+  if (!qv::office::ReadSummaryStream(path, &stream) ||
+      !qv::office::CPropertySet::ParseSummary(stream, &info)) {
+    return 0;
+  }
+  std::string text = qv::office::DescribeSummary(info, g_noDetails != 0);
+  return AttachText(result, text.data(), text.size()) ? 1 : 0;
+}
+
+}  // namespace
+
+QV_FILTER_EXPORT FilterPlugInfo* QVFilterPlug_Get() { return &g_info; }

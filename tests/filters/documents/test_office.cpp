@@ -1,0 +1,208 @@
+// office through the plug-in contract, over compound files written here with libgsf
+// around summary-information property sets built byte by byte.
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-utils.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ExeBuilder.h"
+#include "PluginFixture.h"
+#include "filters/common/FilterSettings.h"
+#include "platform/CodePage.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+using namespace qvtest;
+
+std::string Ansi(const std::string& utf8) { return qv::Utf8ToAnsi(utf8); }
+
+constexpr uint32_t kVtI2 = 2, kVtI4 = 3, kVtLpstr = 30, kVtFiletime = 64;
+
+struct Prop {
+  uint32_t id;
+  uint32_t type;
+  Bytes value;  // after the type
+};
+
+Bytes Lpstr(const std::string& bytes) {
+  Bytes b = Le(bytes.size() + 1, 4);
+  b.insert(b.end(), bytes.begin(), bytes.end());
+  b.push_back(0);
+  return b;
+}
+Bytes Lpwstr(const std::u16string& text) {  // a VT_LPSTR of a code page 1200 set
+  Bytes wide;
+  AppendWide(&wide, text);
+  Bytes b = Le(wide.size(), 4);
+  b.insert(b.end(), wide.begin(), wide.end());
+  return b;
+}
+
+Bytes PropertySet(const std::vector<Prop>& props) {
+  Bytes b = {0xFE, 0xFF, 0, 0, 6, 0, 2, 0};
+  b.resize(24, 0);
+  Put32(&b, 24, 1);
+  const uint8_t fmtid[16] = {0xE0, 0x85, 0x9F, 0xF2, 0xF9, 0x4F, 0x68, 0x10,
+                             0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9};
+  b.insert(b.end(), fmtid, fmtid + 16);
+  Put32(&b, 44, 48);
+  Bytes section(8 + props.size() * 8, 0);
+  Put32(&section, 4, uint32_t(props.size()));
+  for (size_t i = 0; i < props.size(); ++i) {
+    Put32(&section, 8 + i * 8, props[i].id);
+    Put32(&section, 12 + i * 8, uint32_t(section.size()));
+    Bytes value = Le(props[i].type, 4);
+    value.insert(value.end(), props[i].value.begin(), props[i].value.end());
+    Pad4(&value);
+    section.insert(section.end(), value.begin(), value.end());
+  }
+  Put32(&section, 0, uint32_t(section.size()));
+  b.insert(b.end(), section.begin(), section.end());
+  return b;
+}
+
+// A compound file holding `stream` as "\005SummaryInformation" (and a stand-in body).
+std::string CompoundFile(const Bytes& stream, const char* name = "doc.doc") {
+  std::string path = ScratchDir() + "/" + name;
+  gsf_init();
+  GError* error = nullptr;
+  GsfOutput* output = gsf_output_stdio_new(path.c_str(), &error);
+  EXPECT_NE(output, nullptr);
+  GsfOutfile* storage = gsf_outfile_msole_new(output);
+  g_object_unref(output);
+  for (auto [child, bytes] :
+       {std::pair{"\005SummaryInformation", stream}, std::pair{"WordDocument", Bytes(600, 0x20)}}) {
+    GsfOutput* s = gsf_outfile_new_child(storage, child, FALSE);
+    gsf_output_write(s, bytes.size(), bytes.data());
+    gsf_output_close(s);
+    g_object_unref(s);
+  }
+  gsf_output_close(GSF_OUTPUT(storage));
+  g_object_unref(storage);
+  return path;
+}
+
+const uint64_t kCreated = 134168418050000000ull;  // 2026-03-01 12:30:05 UTC
+const uint64_t kHour = 36000000000ull;            // 100 ns units
+
+TEST(Office, SummaryLines) {
+  auto host = LoadPluginWithOwnKey("office");
+  ASSERT_TRUE(host);
+  std::vector<Prop> props = {
+      {1, kVtI2, Le(1250, 2)},      {2, kVtLpstr, Lpstr("Zpr\xE1va\r\n\xE8\xE1st\t2")},
+      {4, kVtLpstr, Lpstr("Jan")},  {8, kVtLpstr, Lpstr("Eva")},
+      {14, kVtI4, Le(3, 4)},        {10, kVtFiletime, Le(kHour + 2 * 600000000ull + 30000000, 8)},
+      {3, kVtLpstr, Lpstr("Kat")},  {6, kVtLpstr, Lpstr("Pozn")},
+      {5, kVtLpstr, Lpstr("a, b")}, {12, kVtFiletime, Le(kCreated, 8)},
+      {9, kVtLpstr, Lpstr("12")},   {15, kVtI4, Le(250, 4)},
+      {16, kVtI4, Le(1400, 4)},
+  };
+  Described r = Describe(*host, CompoundFile(PropertySet(props)));
+  EXPECT_EQ(r.ok, 1);
+  EXPECT_EQ(r.kind, 1u);
+  const std::string summary =
+      "Název: Zpráva; část 2\r\nAutor: Jan\r\nPoslední revize: Eva\r\n"
+      "Počet stran: 3\r\nCelkový čas editace: 1:02:03\r\n";
+  EXPECT_EQ(r.text, Ansi(summary + "Kategorie: Kat\r\nKomentář: Pozn\r\nKlíčová slova: a, b\r\n"
+                                   "Čas vytvoření: 1.3.2026 12:30:05\r\nPočet revizí: 12\r\n"
+                                   "Počet znaků: 1400\r\nPočet slov: 250\r\n"));
+
+  ConfigureChecks(*host, {{1000, true}}, qv::ui::kIdOk);
+  EXPECT_EQ(Describe(*host, CompoundFile(PropertySet(props))).text, Ansi(summary));
+}
+
+TEST(Office, CodePagesAndLongTimes) {
+  auto host = LoadPluginWithOwnKey("office");
+  ASSERT_TRUE(host);
+  struct Case {
+    const char* what;
+    std::vector<Prop> props;
+    std::string expected;
+  } cases[] = {
+      {"UTF-16 set",
+       {{1, kVtI2, Le(1200, 2)}, {2, kVtLpstr, Lpwstr(u"Kočka 中")}},
+       "Název: Kočka ?\r\n"},
+      {"UTF-8 set",
+       {{1, kVtI2, Le(65001, 2)}, {2, kVtLpstr, Lpstr("Ko\xC4\x8Dka")}},
+       "Název: Kočka\r\n"},
+      {"windows-1252 set",
+       {{1, kVtI2, Le(1252, 2)}, {2, kVtLpstr, Lpstr("Fran\xE7ois \x8A")}},
+       "Název: François Š\r\n"},
+      {"text cut to 255",
+       {{2, kVtLpstr, Lpstr(std::string(300, 'x'))}},
+       "Název: " + std::string(255, 'x') + "\r\n"},
+      {"30 hours", {{10, kVtFiletime, Le(30 * kHour, 8)}}, "Celkový čas editace: 30:00:00\r\n"},
+      {"number as VT_I2", {{14, kVtI2, Le(7, 2)}}, "Počet stran: 7\r\n"},
+      {"nothing", {}, ""},
+  };
+  for (const Case& c : cases) {
+    Described r = Describe(*host, CompoundFile(PropertySet(c.props)));
+    EXPECT_EQ(r.ok, 1) << c.what;
+    EXPECT_EQ(r.text, Ansi(c.expected)) << c.what;
+    EXPECT_EQ(r.length, r.text.size() + 1) << c.what;
+  }
+}
+
+TEST(Office, DamagedAndForeignFiles) {
+  auto host = LoadPluginWithOwnKey("office");
+  ASSERT_TRUE(host);
+  EXPECT_EQ(DescribeBytes(*host, Bytes(2000, 'x'), "a.doc").ok, 0);
+  // Offsets and counts beyond the stream.
+  Bytes set = PropertySet({{2, kVtLpstr, Lpstr("T")}, {14, kVtI4, Le(3, 4)}});
+  // Section at 48: size, count, {id, offset} × 2, then the title (type, length, "T") at 72.
+  Bytes bad = set;
+  Put32(&bad, 48 + 4, 0x7FFFFFFF);  // property count
+  Put32(&bad, 76, 0xFFFF);          // the title's length
+  Described r = Describe(*host, CompoundFile(bad));
+  EXPECT_EQ(r.ok, 1);
+  EXPECT_EQ(r.text, Ansi("Název: T\r\nPočet stran: 3\r\n"));
+  bad = set;
+  Put32(&bad, 48 + 20, 0x7FFFFFF0);  // the page count's offset
+  EXPECT_EQ(Describe(*host, CompoundFile(bad)).text, Ansi("Název: T\r\n"));
+  bad = set;
+  Put32(&bad, 44, 0x7FFFFFFF);  // the section offset
+  EXPECT_EQ(Describe(*host, CompoundFile(bad)).ok, 0);
+
+  Bytes file = ReadBytes(CompoundFile(set));
+  DescribeDamaged(*host, file, "compound file", "a.doc");
+}
+
+TEST(Office, DialogLimits) {
+  auto host = LoadPluginWithOwnKey("office");
+  ASSERT_TRUE(host);
+  EXPECT_EQ(qv::filter::GuidString(host->Info()->guid), "{DC7823C1-C065-482E-82FB-3BDC36B78E14}");
+  std::vector<std::string> errors;
+  qv::ui::SetMessageBoxScript([&](const qv::ui::MessageBoxRequest& r) {
+    errors.push_back(qv::AnsiToUtf8(r.text));
+    return qv::MsgAnswer::Ok;
+  });
+  struct Case {
+    const char* width;
+    const char* height;
+    bool accepted;
+  } cases[] = {{"0", "1", false}, {"1", "1", true}, {"2048", "2048", true}, {"1", "2049", false}};
+  for (const Case& c : cases) {
+    errors.clear();
+    bool ended = false;
+    qv::ui::SetDialogScript([&](int, qv::ui::IDialogControls& dlg) {
+      dlg.SetText(1001, c.width);
+      dlg.SetText(1002, c.height);
+      ended = dlg.Press(1);
+    });
+    host->Info()->Configure(nullptr);
+    qv::ui::SetDialogScript({});
+    EXPECT_EQ(ended, c.accepted) << c.width << "x" << c.height;
+    ASSERT_EQ(errors.size(), c.accepted ? 0u : 1u);
+    if (!c.accepted) {
+      EXPECT_EQ(errors[0].find("Chybně zadané údaje!"), 0u);
+    }
+  }
+  qv::ui::SetMessageBoxScript({});
+}
+
+}  // namespace
