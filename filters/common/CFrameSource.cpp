@@ -227,6 +227,12 @@ CFrameSource::FrameStatus CFrameSource::DecodeFromSeek(int64_t target, uint32_t*
       if (r < 0) return FrameStatus::Failed;
       int64_t pts = m_frame->best_effort_timestamp;
       if (decodeTimes && pts != AV_NOPTS_VALUE) pts -= m_codec->has_b_frames;
+      // Frames drained at the end may come without a time: one frame after the last,
+      // or the key frame's own time when it is the first.
+      if (pts == AV_NOPTS_VALUE)
+        pts = last != AV_NOPTS_VALUE
+                  ? last + (m_frame->pkt_duration > 0 ? m_frame->pkt_duration : 1)
+                  : *keyDts;
       if (pts != AV_NOPTS_VALUE && pts > target && target != INT64_MIN) {
         // The frame after the one shown at the target: that one is done. A seek that
         // landed past the target: Late, m_frame holds its first frame.
@@ -258,9 +264,16 @@ CFrameSource::FrameStatus CFrameSource::DecodeFromSeek(int64_t target, uint32_t*
   }
   if (!kept) return FrameStatus::End;
   if (!Convert(m_kept)) return FrameStatus::Failed;
-  // The stream ended: the last frame is the one shown unless the target lies after it.
+  // The stream ended: the last frame is the one shown unless the target lies after the
+  // stream's end (as its header tells, else as the last frame's time tells).
+  if (target == INT64_MIN) return FrameStatus::Ok;
+  const AVStream* st = m_format->streams[m_stream];
+  if (st->duration > 0 && st->duration != AV_NOPTS_VALUE) {
+    int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    return target - start >= st->duration ? FrameStatus::PastEnd : FrameStatus::Ok;
+  }
   int64_t duration = m_kept->pkt_duration > 0 ? m_kept->pkt_duration : 1;
-  if (last != AV_NOPTS_VALUE && target != INT64_MIN && last < target && target - last >= duration)
+  if (last != AV_NOPTS_VALUE && last < target && target - last >= duration)
     return FrameStatus::PastEnd;
   return FrameStatus::Ok;
 }

@@ -35,8 +35,8 @@ $F $BX -f lavfi -i "$SRC" -f lavfi -i "$SINE" -c:v mpeg4 -c:a pcm_s16le -ac 2 pc
 $F $BX -f lavfi -i "$SRC" -f lavfi -i "$SINE" -c:v mpeg4 -c:a libmp3lame -b:a 32k mp3.avi
 $F $BX -f lavfi -i "$SRC" -c:v mpeg4 silent.avi
 
-# 10 s at 25 fps, 64x48, MPEG-1 in MPEG-PS (time per frame 400,000).
-$F $BX -f lavfi -i testsrc2=s=64x48:r=25:d=10 -c:v mpeg1video -f vob ten.mpg
+# 10 s at 25 fps, 64x48 (time per frame 400,000).
+$F $BX -f lavfi -i testsrc2=s=64x48:r=25:d=10 -c:v mpeg4 ten.avi
 
 # QuickTime: title A and date 2001; a Czech title; 0.5 s; sound only.
 $F $BX -f lavfi -i "$SRC" -c:v mpeg4 -metadata title=A -metadata date=2001 titled.mov
@@ -57,7 +57,7 @@ $F $BX -f lavfi -i "$SRC" -c:v libvpx -b:v 200k clip.ivf
   echo
   echo "Made by make.sh beside this file (ffmpeg 5.1, Debian 12)."
   echo "Below: \`ffprobe -v error -show_streams -show_format FILE\` (the lines the tests use)."
-  for f in *.avi *.mov *.mpg *.wmv *.m2p *.m2v *.ivf; do
+  for f in *.avi *.mov *.wmv *.m2p *.m2v *.ivf; do
     echo
     echo "## $f"
     echo
