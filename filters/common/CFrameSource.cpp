@@ -175,6 +175,13 @@ bool CFrameSource::OpenDecoder(int index) {
   return true;
 }
 
+int64_t CFrameSource::StreamTime(int64_t units) const {
+  if (!m_format || m_stream < 0) return 0;
+  const AVStream* st = m_format->streams[m_stream];
+  int64_t origin = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+  return origin + av_rescale_q(units, AVRational{1, 10000000}, st->time_base);
+}
+
 bool CFrameSource::Rewind() {
   if (!m_format || !m_codec) return false;
   bool ok = av_seek_frame(m_format, m_stream, INT64_MIN, AVSEEK_FLAG_BACKWARD) >= 0 ||

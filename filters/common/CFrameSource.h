@@ -67,6 +67,9 @@ class CFrameSource {
   // cannot seek goes back to the start and gives the first frame (Rewound() tells).
   FrameStatus DecodeAt(int64_t target);
   bool Rewound() const { return m_rewound; }
+  // A time in 100 ns units from the decoded stream's start, in the stream's time base.
+  int64_t StreamTime(int64_t units) const;
+
   // Goes back to the start of the file. False when the demuxer cannot.
   bool Rewind();
 

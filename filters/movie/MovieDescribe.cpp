@@ -10,7 +10,6 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/mathematics.h>
 }
 
 namespace qv::movie {
@@ -19,7 +18,6 @@ namespace {
 using qv::filter::CFrameSource;
 
 constexpr double kUnitsPerSecond = 1e7;  // 100 ns
-constexpr AVRational kUnitTimeBase = {1, 10000000};
 
 // Little-endian integer PCM: the one audio coding whose facts are kept.
 bool IsIntegerPcm(AVCodecID id) {
@@ -84,18 +82,14 @@ bool DescribeMovie(FILE* f, const qv::filter::VideoSettings& settings, MovieOutc
   qv::filter::CPreviewStrip& strip = outcome->strip;
   if (strip.Plan(settings, info.videoWidth, info.videoHeight)) {
     if (!strip.Allocate()) return false;
-    int64_t origin = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-    auto at = [&](int64_t units) {
-      return origin + av_rescale_q(units, kUnitTimeBase, st->time_base);
-    };
     for (uint32_t i = 0; i < strip.Frames() && strip.Data(); ++i) {
       uint64_t percent = settings.position + uint64_t(i) * settings.nextPosition;
       int64_t frame = int64_t(double(info.frameCount) * 0.01 * double(percent));
       int64_t time = timePerFrame > 0 ? frame * timePerFrame : 1;
-      CFrameSource::FrameStatus status = source.DecodeAt(at(time));
+      CFrameSource::FrameStatus status = source.DecodeAt(source.StreamTime(time));
       // Past the last frame is the end of the stream: once more from time 1.
       if (status == CFrameSource::FrameStatus::End || status == CFrameSource::FrameStatus::PastEnd)
-        status = source.DecodeAt(at(1));
+        status = source.DecodeAt(source.StreamTime(1));
       if (status != CFrameSource::FrameStatus::Ok ||
           !strip.DrawFrame(i, source.Bgr(), source.Width(), source.Height(),
                            size_t(3) * source.Width())) {
