@@ -194,7 +194,6 @@ bool CFrameSource::Rewind() {
 CFrameSource::FrameStatus CFrameSource::DecodeAt(int64_t target) {
   if (!m_codec) return FrameStatus::Failed;
   StartClock();
-  m_rewound = false;
   uint32_t packets = 0;
   int64_t seekTo = target;
   // A key frame numbered before the target may be shown after it (B-frames): then the
@@ -205,7 +204,6 @@ CFrameSource::FrameStatus CFrameSource::DecodeAt(int64_t target) {
     } else {
       // A demuxer that cannot seek: the first frame of the file.
       if (!Rewind()) return FrameStatus::Failed;
-      m_rewound = true;
       target = INT64_MIN;
     }
     int64_t keyDts = AV_NOPTS_VALUE;

@@ -64,9 +64,8 @@ class CFrameSource {
   // Decodes the frame shown at `target` (in the stream's time base): seeks back to the
   // key frame at or before it and decodes on to the last frame that starts at or before
   // `target` (the first decoded frame when no key frame lies before it). A demuxer that
-  // cannot seek goes back to the start and gives the first frame (Rewound() tells).
+  // cannot seek goes back to the start and gives the first frame.
   FrameStatus DecodeAt(int64_t target);
-  bool Rewound() const { return m_rewound; }
   // A time in 100 ns units from the decoded stream's start, in the stream's time base.
   int64_t StreamTime(int64_t units) const;
 
@@ -98,7 +97,6 @@ class CFrameSource {
   AVPacket* m_packet = nullptr;
   SwsContext* m_sws = nullptr;
   int m_stream = -1;
-  bool m_rewound = false;
   int64_t m_deadline = 0;  // av_gettime_relative() microseconds
   std::vector<uint8_t> m_bgr;
   uint32_t m_width = 0;

@@ -1,18 +1,15 @@
 // movie: describes videos of every container FFmpeg demuxes among the accepted ones.
 #include <cstdint>
 
-#include "filters/common/CFrameSource.h"
 #include "filters/common/FilterEntry.h"
-#include "filters/common/FilterFile.h"
-#include "filters/common/VideoDialog.h"
+#include "filters/common/VideoFilter.h"
 #include "filters/movie/MovieDescribe.h"
 
 namespace {
 
 using namespace qv::filter;
 
-VideoSettings g_settings;
-bool g_available = false;
+VideoFilter g_filter{qv::movie::kDemuxers, true, {}};
 
 int32_t Init();
 int32_t Configure(QvWindow window);
@@ -24,27 +21,19 @@ FilterPlugInfo g_info = FilterInfo(
     "*.asx/*.wm/*.wmx",
     Init, Configure, Process);
 
-int32_t Init() {
-  AppendSettingsKey(&g_info);
-  LoadVideoSettings(g_info.settingsKey, &g_settings);
-  CFrameSource::QuietLogging();
-  g_available = CFrameSource::Available(qv::movie::kDemuxers);
-  return 1;
-}
-
-int32_t Configure(QvWindow window) {
-  return ConfigureVideo(window, &g_settings, g_info.settingsKey, {true, g_available});
-}
+int32_t Init() { return InitVideoFilter(&g_info, &g_filter); }
+int32_t Configure(QvWindow window) { return ConfigureVideoFilter(window, &g_info, &g_filter); }
 
 int32_t Process(FilterRequest* request, FilterResult* result) {
-  if (!ValidRecords(request, result)) return 0;
-  result->kind = kFilterKindVideo;
-  const char* path = RequestPath(request);
-  if (!g_available || qv::movie::RefusedName(path)) return 0;
-  FilePtr file = OpenForReading(path);
+  // Playlists and scripts name further files: they are not opened at all.
+  if (request && qv::movie::RefusedName(RequestPath(request))) {
+    if (ValidRecords(request, result)) result->kind = kFilterKindVideo;
+    return 0;
+  }
+  FilePtr file = OpenVideoRequest(g_filter, request, result);
   if (!file) return 0;
   qv::movie::MovieOutcome outcome;
-  if (!qv::movie::DescribeMovie(file.get(), g_settings, &outcome)) return 0;
+  if (!qv::movie::DescribeMovie(file.get(), g_filter.settings, &outcome)) return 0;
   return AttachVideo(result, outcome.info, &outcome.strip) ? 1 : 0;
 }
 
