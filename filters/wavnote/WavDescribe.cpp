@@ -4,15 +4,17 @@
 
 #include "filters/common/FilterFile.h"
 #include "filters/common/FilterText.h"
-#include "filters/wavnote/RiffReader.h"
-#include "filters/wavnote/WaveFormatNames.h"
+#include "filters/common/RiffReader.h"
+#include "filters/common/WaveFormatNames.h"
 
 namespace qv::wav {
 namespace {
 
+using qv::filter::CRiffReader;
 using qv::filter::DurationText;
 using qv::filter::FormatText;
 using qv::filter::LoadText;
+using qv::filter::WaveFormatName;
 
 enum : uint32_t {
   kStrDetails = 4,

@@ -23,11 +23,17 @@ struct Expected {
 
 const Expected kPlugins[] = {
     {"none", "{EF57615C-1601-458D-98AF-1001C5A3DF70}", "", "Žádný filtr"},
-    {"qvdnote", "{2CE91E7C-795B-4D13-8E0B-6E45B376702F}", "*.qvd",
-     "Info filtr Quorvane Databází"},
+    {"qvdnote", "{2CE91E7C-795B-4D13-8E0B-6E45B376702F}", "*.qvd", "Info filtr Quorvane Databází"},
     {"description", "{723957AE-3E8B-4C36-A020-777D8F22046D}",
      "file_id.diz/descript.ion/_chip_cd.txt", "Filtr popisků"},
     {"htmlnote", "{B8083AD1-B429-45B6-A27B-DCAD4CEA3DEB}", "*.htm/*.html", "HTML filtr"},
+    {"avinote", "{7735C469-50A5-4366-AE0A-CE97584BA045}", "*.avi/*.avs", "AVI Video Filtr"},
+    {"qtnote", "{52711767-343B-45A9-99F1-9B9E8A9F8341}",
+     "*.mov/*.qt/*.8bps/*.grip/*.mac/*.qif/*.qti/*.qtif/*.tpic", "QuickTime Filtr"},
+    {"movie", "{6F717BE1-A861-11D5-AD39-FB5B2463662D}",
+     "*.avi/*.avs/*.wmv/*.wvx/*.ivf/*.mpg/*.mpeg/*.mpe/*.m1v/*.m2p/*.m2v/*.mpv2/*.mp2v/*.asf/"
+     "*.asx/*.wm/*.wmx",
+     "Video Filtr"},
 };
 
 TEST(FilterContract, DescriptorBeforeAndAfterInit) {
@@ -78,7 +84,7 @@ TEST(FilterContract, WrongRecordSizesAreRefusedUntouched) {
 }
 
 TEST(FilterContract, DescribingAMissingFileFailsAndFreesWhatWasAttached) {
-  for (const char* name : {"qvdnote", "description", "htmlnote"}) {
+  for (const char* name : {"qvdnote", "description", "htmlnote", "avinote", "qtnote", "movie"}) {
     auto host = LoadPlugin(name);
     Described d = Describe(*host, ScratchDir() + "/missing.file");
     EXPECT_EQ(d.ok, 0) << name;

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace qv::wav {
+namespace qv::filter {
 
 // The coding's name, or nullptr when the tag is not known.
 const char* WaveFormatName(uint16_t tag);
 
-}  // namespace qv::wav
+}  // namespace qv::filter

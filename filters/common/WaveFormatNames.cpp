@@ -1,6 +1,6 @@
-#include "filters/wavnote/WaveFormatNames.h"
+#include "filters/common/WaveFormatNames.h"
 
-namespace qv::wav {
+namespace qv::filter {
 namespace {
 
 struct FormatName {
@@ -33,4 +33,4 @@ const char* WaveFormatName(uint16_t tag) {
   return nullptr;
 }
 
-}  // namespace qv::wav
+}  // namespace qv::filter

@@ -1,0 +1,9 @@
+#include "filters/common/FilterText.h"
+
+namespace {
+constexpr qv::StringEntry kEntries[] = {
+#include "resources/filters/avinote.inc"
+};
+}  // namespace
+
+QV_DEFINE_FILTER_STRINGS(kEntries)
