@@ -340,25 +340,38 @@ std::optional<std::vector<uint8_t>> Registry::GetBinary(Hive hive, std::string_v
   return std::move(v->data);
 }
 
+RegValue StringValue(std::string_view name, std::string_view text) {
+  return RegValue{std::string(name), kRegSz, {text.begin(), text.end()}};
+}
+
+RegValue DwordValue(std::string_view name, uint32_t value) {
+  return RegValue{std::string(name), kRegDword,
+                  {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                   uint8_t(value >> 24)}};
+}
+
 bool Registry::SetValue(Hive hive, std::string_view key, const RegValue& value) {
-  if (value.type == kRegDword && value.data.size() != 4) return false;
-  if (value.type != kRegSz && value.type != kRegDword && value.type != kRegBinary) return false;
+  return SetValues(hive, key, {value});
+}
+
+bool Registry::SetValues(Hive hive, std::string_view key, const std::vector<RegValue>& values) {
+  for (const RegValue& value : values) {
+    if (value.type == kRegDword && value.data.size() != 4) return false;
+    if (value.type != kRegSz && value.type != kRegDword && value.type != kRegBinary) return false;
+  }
   return Modify(hive, [&](CRegistryHive& h) {
-    h.SetValue(key, value);
+    for (const RegValue& value : values) h.SetValue(key, value);
     return true;
   });
 }
 
 bool Registry::SetString(Hive hive, std::string_view key, std::string_view name,
                          std::string_view value) {
-  return SetValue(hive, key, RegValue{std::string(name), kRegSz, {value.begin(), value.end()}});
+  return SetValue(hive, key, StringValue(name, value));
 }
 
 bool Registry::SetDword(Hive hive, std::string_view key, std::string_view name, uint32_t value) {
-  return SetValue(hive, key,
-                  RegValue{std::string(name), kRegDword,
-                           {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
-                            uint8_t(value >> 24)}});
+  return SetValue(hive, key, DwordValue(name, value));
 }
 
 bool Registry::SetBinary(Hive hive, std::string_view key, std::string_view name,

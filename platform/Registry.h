@@ -32,6 +32,9 @@ struct RegValue {
   std::vector<uint8_t> data;  // REG_SZ: the text bytes without terminator; DWORD: 4 bytes LE
 };
 
+RegValue StringValue(std::string_view name, std::string_view text);
+RegValue DwordValue(std::string_view name, uint32_t value);
+
 class Registry {
  public:
   // The process-wide store in the folder named by the environment (read when first used).
@@ -71,6 +74,8 @@ class Registry {
   bool SetBinary(Hive hive, std::string_view key, std::string_view name,
                  const std::vector<uint8_t>& value);
   bool SetValue(Hive hive, std::string_view key, const RegValue& value);
+  // Several values of one key in one write of the hive (all or none).
+  bool SetValues(Hive hive, std::string_view key, const std::vector<RegValue>& values);
 
   // Direct children, names as stored (original case), in stored order.
   std::vector<std::string> EnumSubKeys(Hive hive, std::string_view key) const;

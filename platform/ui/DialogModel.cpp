@@ -9,7 +9,7 @@ void CDialogRun::HandleCommand(int id) {
     return;
   }
   if (id == kIdCancel) {
-    End(kIdCancel);
+    if (!m_callbacks.onCancel || m_callbacks.onCancel(*this)) End(kIdCancel);
     return;
   }
   const ControlTemplate* t = FindTemplate(id);

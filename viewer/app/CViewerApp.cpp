@@ -82,7 +82,7 @@ bool CViewerApp::InitInstance(const QStringList& args, bool showSplash) {
   m_programFile = OwnProgramFile();
   m_programFolder = m_programFile.substr(0, m_programFile.rfind('/') + 1);
   // 8. The first instance cleans up the temporary folders of earlier runs.
-  const bool first = m_lock.TryAcquire(TempBase());
+  const bool first = m_lock.TryAcquire(TempBase(), "QVPViewMutex");
   if (!InitTempFolder(first)) {
     ShowMessageText(160, Str(160));
     return false;

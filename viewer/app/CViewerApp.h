@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/app/CInstanceLock.h"
+#include "platform/CInstanceLock.h"
 
 namespace qv {
 

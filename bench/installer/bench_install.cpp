@@ -1,0 +1,120 @@
+// The installer's copy against cp -a: a product of `files` files of `size` bytes each,
+// listed by qvpack's rules, installed into a fresh home and removed again. Counters:
+// peak resident memory (kB) after the run, to see that it does not grow with file size.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "installer/install/CInstaller.h"
+#include "platform/Registry.h"
+#include "platform/TempDir.h"
+#include "tools/qvpack/ProductList.h"
+
+namespace {
+
+using namespace qv;
+
+struct Product {
+  test::CTempDir tmp;
+  std::string source, home;
+  std::vector<InstallFileEntry> files;
+  InstallData data{};
+  InstallPlugin plugin{};
+
+  Product(int count, size_t size) {
+    source = tmp.Path() + "/src/";
+    home = tmp.Path() + "/home";
+    std::system(("mkdir -p '" + source + "data' '" + home + "' '" + tmp.Path() + "/reg'").c_str());
+    setenv("QV_REGISTRY_DIR", (tmp.Path() + "/reg").c_str(), 1);
+    Registry::ResetInstance(tmp.Path() + "/reg");
+    std::string block(size, '\0');
+    for (size_t i = 0; i < size; ++i) block[i] = char(i * 131 + i / 7);
+    for (int i = 0; i < count; ++i) {
+      std::ofstream(source + "data/file" + std::to_string(i), std::ios::binary) << block;
+    }
+    std::ofstream(source + "install") << "installer";
+    std::vector<PackEntry> packed;
+    std::string error;
+    BuildProductList(source, "install 0x21 last unchecked\n", &packed, &error);
+    for (const PackEntry& p : packed) {
+      InstallFileEntry e{};
+      e.flags = p.flags;
+      std::strncpy(e.name, p.name.c_str(), sizeof(e.name) - 1);
+      e.size = p.size;
+      e.checksum = p.checksum;
+      files.push_back(e);
+    }
+    data.size = sizeof(InstallData);
+    std::strcpy(data.defaultTarget, "?Product/");
+    std::strcpy(data.uninstallKey, "Bench");
+    std::strcpy(data.displayName, "Bench");
+    std::strcpy(data.programGroup, "Bench/");
+    std::strcpy(data.productKey, "SOFTWARE\\Bench");
+    std::strcpy(data.valueInstalledFolder, "path");
+    std::strcpy(data.valueSourceFolder, "source path");
+    std::strcpy(data.valueDesktopIcons, "desktop icons");
+    std::strcpy(data.valueProgramGroup, "start menu icons");
+    std::strcpy(data.valueAllUsers, "icons for all users");
+    data.fileCount = uint32_t(files.size());
+    data.files = files.data();
+    plugin.version = kInstallPluginVersion;
+    plugin.productName = "Bench";
+    plugin.data = &data;
+  }
+  ~Product() { Registry::ResetInstance(); }
+};
+
+long PeakKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void BM_Install(benchmark::State& state) {
+  Product product(int(state.range(0)), size_t(state.range(1)));
+  CScopedRecordingMessages quiet;
+  for (auto _ : state) {
+    CInstaller installer(product.plugin, CSpecialFolders::UnderRoot(product.home),
+                         product.source + "install", product.source + "installdata.so");
+    installer.Begin(false);
+    installer.DialogReady();
+    installer.Prepare();
+    if (installer.Install(installer.Target()) != CInstaller::Step::Done) {
+      state.SkipWithError("install failed");
+      break;
+    }
+    state.PauseTiming();
+    CInstaller remover(product.plugin, CSpecialFolders::UnderRoot(product.home),
+                       product.home + "/opt/Product/install", product.source + "installdata.so");
+    remover.Begin(true);
+    remover.DialogReady();
+    remover.Uninstall();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * state.range(1));
+  state.counters["peak_kB"] = double(PeakKb());
+}
+
+void BM_CopyTree(benchmark::State& state) {
+  Product product(int(state.range(0)), size_t(state.range(1)));
+  const std::string target = product.home + "/copy";
+  for (auto _ : state) {
+    std::system(("cp -a '" + product.source + "' '" + target + "'").c_str());
+    state.PauseTiming();
+    std::system(("rm -rf '" + target + "'").c_str());
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * state.range(1));
+}
+
+// 200 files of 64 KB, 20 files of 4 MB, 2 files of 64 MB.
+#define QV_SIZES Args({200, 64 << 10})->Args({20, 4 << 20})->Args({2, 64 << 20})
+BENCHMARK(BM_Install)->QV_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyTree)->QV_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
