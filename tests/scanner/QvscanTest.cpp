@@ -1,0 +1,378 @@
+// qvscan run as a program on trees made with the usual tools; the catalogues are read
+// back with the catalogue core and qvcat.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+
+#include "../catalogue/CatalogueTestUtil.h"
+#include "../qvcat/QvcatRun.h"
+#include "catalogue/CQuorvaneDoc.h"
+#include "catalogue/Categories.h"
+#include "catalogue/EntryComments.h"
+#include "catwriter/CCatalogueWriter.h"
+#include "catwriter/CategoryWriter.h"
+#include "platform/CodePage.h"
+#include "platform/Format.h"
+#include "scanner/CScanner.h"
+
+namespace {
+
+using qvtest::RunProgram;
+using qvtest::ScopedFolder;
+
+void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// A tree with the awkward things a disk holds.
+void MakeTree(const std::string& root) {
+  Shell("mkdir -p '" + root + "/docs/sub' '" + root + "/Žluťoučký kůň' '" + root + "/empty'");
+  Shell("cd '" + root +
+        "' && printf 'hello' > docs/a.txt && truncate -s 1T sparse.img"
+        " && touch -d 2001-09-09T01:46:40.1234567Z docs/sub/old.txt && ln -s .. docs/loop"
+        " && ln -s nowhere dangling && mkfifo pipe && printf 'x' > 'Žluťoučký kůň/čeština.txt'"
+        " && touch -d 1999-12-31T23:59:59Z docs");
+}
+
+struct Seen {
+  uint64_t size = 0;
+  uint64_t time = 0;
+  bool folder = false;
+  bool operator==(const Seen&) const = default;
+};
+
+// Every entry of volume `slot` by its path below the volume ("docs\a.txt"), in UTF-8.
+std::map<std::string, Seen> ReadVolume(const std::string& catalogue, uint32_t slot = 0) {
+  std::map<std::string, Seen> seen;
+  CQuorvaneDoc doc;
+  EXPECT_TRUE(doc.OnOpenDocument(catalogue));
+  if (!doc.IsOpen()) return seen;
+  const bool incomplete = doc.WalkVolumes(
+      slot, slot,
+      [&](WalkStep& step) {
+        if (step.IsVolumeCall() || step.IsEndOfFolder()) return true;
+        std::string path = step.path->substr(1);  // "\docs\" -> "docs\"
+        if (step.file != nullptr) {
+          seen[qv::AnsiToUtf8(path + step.file->m_name)] = {step.file->m_size, step.file->m_time,
+                                                            false};
+        } else {
+          path.pop_back();
+          seen[qv::AnsiToUtf8(path)] = {step.folder->m_size, step.folder->m_time, true};
+        }
+        return true;
+      },
+      kWalkPathsFromRoot);
+  EXPECT_FALSE(incomplete);
+  return seen;
+}
+
+// find's "%P %s %T@" lines as path -> size and FILETIME.
+std::map<std::string, Seen> ReadFind(const std::string& root) {
+  std::map<std::string, Seen> seen;
+  const std::string out =
+      Capture("cd '" + root + "' && find . -mindepth 1 -printf '%P\\t%s\\t%T@\\t%y\\n'");
+  size_t pos = 0;
+  while (pos < out.size()) {
+    const size_t end = out.find('\n', pos);
+    const std::string line = out.substr(pos, end - pos);
+    pos = end + 1;
+    const size_t a = line.find('\t'), b = line.find('\t', a + 1), c = line.find('\t', b + 1);
+    std::string path = line.substr(0, a);
+    for (char& ch : path)
+      if (ch == '/') ch = '\\';
+    const std::string stamp = line.substr(b + 1, c - b - 1);
+    const size_t dot = stamp.find('.');
+    const int64_t seconds = std::stoll(stamp.substr(0, dot));
+    const int64_t fraction = std::stoll((stamp.substr(dot + 1) + "0000000").substr(0, 7));
+    const bool folder = line.substr(c + 1) == "d";
+    seen[path] = {folder ? 0 : std::stoull(line.substr(a + 1, b - a - 1)),
+                  qv::FileTimeOf(seconds, fraction * 100), folder};
+  }
+  return seen;
+}
+
+TEST(Qvscan, CatalogueMatchesFindOnNamesSizesAndTimes) {
+  ScopedFolder dir;
+  const std::string root = dir.File("src");
+  MakeTree(root);
+  const std::string catalogue = dir.File("disk.qvd");
+  auto run = RunProgram("qvscan", dir.Path(), {"add", catalogue, root, "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("4 folders, 7 files"), std::string::npos) << run.out;
+
+  const auto found = ReadFind(root);
+  const auto catalogued = ReadVolume(catalogue);
+  ASSERT_EQ(catalogued.size(), found.size());
+  for (const auto& [path, expected] : found) {
+    auto it = catalogued.find(path);
+    ASSERT_NE(it, catalogued.end()) << path;
+    EXPECT_EQ(it->second.folder, expected.folder) << path;
+    EXPECT_EQ(it->second.size, expected.folder ? 0 : expected.size) << path;
+    EXPECT_EQ(it->second.time, expected.time) << path;
+  }
+  EXPECT_EQ(catalogued.at("sparse.img").size, 1ull << 40);
+  EXPECT_EQ(catalogued.at("docs\\loop").size, 2u);  // the link itself, never followed
+
+  auto volumes = qvtest::RunQvcat(dir.Path(), {"volumes", catalogue});
+  EXPECT_EQ(volumes.out.substr(0, 4), "src\t") << volumes.out;
+}
+
+TEST(Qvscan, AwkwardNamesAreConvertedAndListed) {
+  ScopedFolder dir;
+  const std::string root = dir.File("src");
+  Shell("mkdir -p '" + root + "' && cd '" + root +
+        "' && mkdir 'back\\slash' && touch 'back\\slash/in'"
+        " && touch \"$(printf 'new\\nline')\" \"$(printf 'bad\\377')\" '日本.txt' 'badÿ'");
+  const std::string catalogue = dir.File("names.qvd");
+  auto run = RunProgram("qvscan", dir.Path(), {"add", catalogue, root, "--quiet", "--verbose"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("names changed"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("bad\\xFF -> bady"), std::string::npos) << run.out;
+  const auto catalogued = ReadVolume(catalogue);
+  std::set<std::string> names;
+  for (const auto& [path, seen] : catalogued) names.insert(path);
+  // "\" became "_" and the folder kept its file; "ÿ" (not in 1250) and the Latin-1 byte
+  // both become "y", and the two names stay apart.
+  EXPECT_EQ(names, (std::set<std::string>{"back_slash", "back_slash\\in", "bady", "bady~2",
+                                          "new\nline", "??.txt"}));
+}
+
+TEST(Qvscan, UnreadableFolderIsReportedAndTheScanGoesOn) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  ScopedFolder dir;
+  const std::string root = dir.File("src");
+  Shell("mkdir -p '" + root + "/locked' && touch '" + root + "/locked/in' '" + root +
+        "/after' && chmod 000 '" + root + "/locked'");
+  auto run = RunProgram("qvscan", dir.Path(), {"add", dir.File("c.qvd"), root, "--quiet"});
+  Shell("chmod 755 '" + root + "/locked'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("locked: Permission denied"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("1 entries skipped"), std::string::npos) << run.out;
+  const auto catalogued = ReadVolume(dir.File("c.qvd"));
+  EXPECT_TRUE(catalogued.count("locked") && catalogued.count("after"));
+}
+
+TEST(Scanner, SameTreeGivesTheSameVolumeBytes) {
+  ScopedFolder dir;
+  MakeTree(dir.File("src"));
+  std::vector<uint8_t> first;
+  for (int i = 0; i < 2; ++i) {
+    qv::VolumeSpec spec;
+    spec.record.m_name = "src";
+    qv::CVolumeWriter writer(spec);
+    qv::CScanner scanner({});
+    std::string error;
+    ASSERT_TRUE(scanner.Scan(dir.File("src"), writer, &error)) << error;
+    const auto bytes = writer.Build(1000);
+    ASSERT_FALSE(bytes.empty());
+    if (i == 0)
+      first = bytes;
+    else
+      EXPECT_EQ(bytes, first);
+  }
+}
+
+// A catalogue of two scanned volumes with a folder comment and categories that refer to
+// a file and a folder of each; returns the catalogue's path.
+std::string CatalogueWithCategories(const ScopedFolder& dir) {
+  MakeTree(dir.File("one"));
+  MakeTree(dir.File("two"));
+  Shell("touch '" + dir.File("one") + "/docs/gone.txt'");
+  qv::CCatalogueWriter catalogue;
+  std::vector<std::map<std::string, uint32_t>> files, folders;
+  for (const char* name : {"one", "two"}) {
+    qv::VolumeSpec spec;
+    spec.record.m_name = name;
+    spec.comments = {std::string("volume ") + name};
+    auto writer = std::make_shared<qv::CVolumeWriter>(spec);
+    qv::KeptEntries kept;
+    kept.folderComments["docs"] = "the docs folder";
+    kept.fileRatings["docs\\a.txt"] = 4;
+    qv::CScanner scanner({});
+    scanner.SetKeptEntries(&kept);
+    scanner.RecordOffsets(true);
+    std::string error;
+    EXPECT_TRUE(scanner.Scan(dir.File(name), *writer, &error));
+    files.push_back(scanner.FileOffsets());
+    folders.push_back(scanner.FolderOffsets());
+    catalogue.AddVolume([writer](uint32_t start) { return writer->Build(start); });
+  }
+  std::vector<qv::CategorySpec> refs;
+  for (uint32_t slot = 0; slot < 2; ++slot) {
+    refs.push_back(qv::FileRefSpec(slot, files[slot].at("docs\\sub\\old.txt"), "\\docs\\sub"));
+    refs.push_back(qv::FolderRefSpec(slot, folders[slot].at("docs\\sub"), "\\docs"));
+    refs.push_back(qv::VolumeRefSpec(slot));
+  }
+  refs.push_back(qv::FileRefSpec(0, files[0].at("docs\\gone.txt"), "\\docs"));
+  catalogue.SetCategoryBlock(
+      [refs](uint32_t) { return qv::BuildCategoryBlock({qv::CategoryFolderSpec("Kat", refs)}); });
+  const std::string path = dir.File("cat.qvd");
+  EXPECT_TRUE(catalogue.WriteTo(path));
+  return path;
+}
+
+// "slot:name" of every reference in the category tree, in order.
+std::vector<std::string> References(const std::string& path) {
+  std::vector<std::string> out;
+  CQuorvaneDoc doc;
+  EXPECT_TRUE(doc.OnOpenDocument(path));
+  for (const CCategoryItem* item : doc.Categories().Index())
+    out.push_back(std::to_string(item->m_slot) + ":" + item->m_item.m_name);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(Qvscan, UpdateAndRemoveKeepCommentsRatingsAndCategories) {
+  ScopedFolder dir;
+  const std::string catalogue = CatalogueWithCategories(dir);
+  EXPECT_EQ(References(catalogue),
+            (std::vector<std::string>{"0:gone.txt", "0:old.txt", "0:one", "0:sub", "1:old.txt",
+                                      "1:sub", "1:two"}));
+
+  // Entries before the referenced ones appear and disappear: every offset moves.
+  Shell("cd '" + dir.File("one") +
+        "' && rm docs/gone.txt && mkdir docs/aaa && touch docs/aaa/x "
+        "docs/sub/0first");
+  auto update =
+      RunProgram("qvscan", dir.Path(), {"update", catalogue, "one", dir.File("one"), "--quiet"});
+  ASSERT_EQ(update.status, 0) << update.err;
+  EXPECT_NE(update.out.find("1 category references"), std::string::npos) << update.out;
+  EXPECT_EQ(References(catalogue), (std::vector<std::string>{"0:old.txt", "0:one", "0:sub",
+                                                             "1:old.txt", "1:sub", "1:two"}));
+  auto desc = qvtest::RunQvcat(dir.Path(), {"desc", catalogue, "one\\docs"});
+  EXPECT_EQ(desc.out, "the docs folder\n");
+  auto volumes = qvtest::RunQvcat(dir.Path(), {"volumes", catalogue});
+  EXPECT_NE(volumes.out.find("volume one"), std::string::npos) << volumes.out;
+  auto ls = qvtest::RunQvcat(dir.Path(), {"ls", catalogue, "one\\docs"});
+  EXPECT_NE(ls.out.find("a.txt\t[4]"), std::string::npos) << ls.out;
+
+  auto remove = RunProgram("qvscan", dir.Path(), {"remove", catalogue, "#0"});
+  ASSERT_EQ(remove.status, 0) << remove.err;
+  EXPECT_EQ(References(catalogue), (std::vector<std::string>{"0:old.txt", "0:sub", "0:two"}));
+  EXPECT_TRUE(ReadVolume(catalogue, 0).count("docs\\sub\\old.txt"));
+  auto volumes2 = qvtest::RunQvcat(dir.Path(), {"volumes", catalogue});
+  EXPECT_EQ(volumes2.out.substr(0, 4), "two\t") << volumes2.out;
+
+  auto missing = RunProgram("qvscan", dir.Path(), {"remove", catalogue, "#1"});
+  EXPECT_EQ(missing.status, 1);
+}
+
+TEST(Qvscan, NeverOverwritesWhatItMustNotChange) {
+  ScopedFolder dir;
+  Shell("mkdir '" + dir.File("src") + "' && touch '" + dir.File("src") + "/f'");
+  const std::string notCatalogue = dir.Write("notes.qvd", {'h', 'e', 'l', 'l', 'o'});
+  auto run = RunProgram("qvscan", dir.Path(), {"add", notCatalogue, dir.File("src"), "--quiet"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(dir.Read(notCatalogue), (std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}));
+
+  qv::CCatalogueWriter readOnly;
+  readOnly.SetReadOnly(1);
+  ASSERT_TRUE(readOnly.WriteTo(dir.File("ro.qvd")));
+  const auto before = dir.Read(dir.File("ro.qvd"));
+  run = RunProgram("qvscan", dir.Path(), {"add", dir.File("ro.qvd"), dir.File("src"), "--quiet"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("read-only"), std::string::npos) << run.err;
+  EXPECT_EQ(dir.Read(dir.File("ro.qvd")), before);
+
+  qv::CCatalogueWriter locked;
+  locked.SetCreationTime(qv::UnixToFileTime(1600000000)).SetPassword(qv::Utf8ToAnsi("tajné"));
+  ASSERT_TRUE(locked.WriteTo(dir.File("pw.qvd")));
+  const auto lockedBytes = dir.Read(dir.File("pw.qvd"));
+  Shell("printf 'wrong\\n' > '" + dir.File("bad") + "' && printf 'tajn\\303\\251\\n' > '" +
+        dir.File("good") + "'");
+  run =
+      RunProgram("qvscan", dir.Path(),
+                 {"add", dir.File("pw.qvd"), dir.File("src"), "--password-file", dir.File("bad")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(dir.Read(dir.File("pw.qvd")), lockedBytes);
+  run =
+      RunProgram("qvscan", dir.Path(),
+                 {"add", dir.File("pw.qvd"), dir.File("src"), "--password-file", dir.File("good")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  auto listed =
+      qvtest::RunQvcat(dir.Path(), {"--password", "tajné", "volumes", dir.File("pw.qvd")});
+  EXPECT_EQ(listed.out.substr(0, 4), "src\t") << listed.err;
+  const auto added = dir.Read(dir.File("pw.qvd"));
+  EXPECT_TRUE(std::equal(lockedBytes.begin() + 20, lockedBytes.begin() + 64, added.begin() + 20));
+
+  for (const std::vector<std::string>& usage : {std::vector<std::string>{"add", dir.File("x.qvd")},
+                                                {"add", "a", "b", "--type", "tape"},
+                                                {"frobnicate"},
+                                                {"remove", "a", "b", "--bogus"}}) {
+    EXPECT_EQ(RunProgram("qvscan", dir.Path(), usage).status, 2) << usage[0];
+  }
+  auto help = RunProgram("qvscan", dir.Path(), {"update", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: qvscan update"), std::string::npos);
+  // No temporary file is left beside any of them.
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().filename().string().find(".qvd."), std::string::npos) << e.path();
+}
+
+// Starts qvscan add and stops it with `signal` after `delayUs`; returns the exit status.
+int AddAndKill(const std::string& folder, const std::string& catalogue, const std::string& source,
+               int signal, int delayUs) {
+  const std::string program = qvtest::BinDir() + "/qvscan";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    freopen("/dev/null", "wb", stdout);
+    freopen("/dev/null", "wb", stderr);
+    execl(program.c_str(), program.c_str(), "add", catalogue.c_str(), source.c_str(), "--quiet",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  usleep(useconds_t(delayUs));
+  kill(pid, signal);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST(Qvscan, KilledWhileWritingLeavesTheOldCatalogue) {
+  ScopedFolder dir;
+  const std::string root = dir.File("src");
+  Shell(
+      "mkdir -p '" + root + "' && cd '" + root +
+      "' && for d in $(seq 1 40); do mkdir d$d; (cd d$d && touch $(seq -f 'file%g' 1 100)); done");
+  const std::string catalogue = dir.File("c.qvd");
+  ASSERT_EQ(RunProgram("qvscan", dir.Path(), {"add", catalogue, root, "--quiet"}).status, 0);
+  std::vector<uint8_t> current = dir.Read(catalogue);
+  std::mt19937 random(20);
+  uint32_t volumes = 1;
+  for (int round = 0; round < 12; ++round) {
+    const int signal = round % 3 == 0 ? SIGTERM : SIGKILL;
+    AddAndKill(dir.Path(), catalogue, root, signal, int(random() % 400000));
+    const std::vector<uint8_t> after = dir.Read(catalogue);
+    if (after != current) {
+      // The scan finished before the signal: the new catalogue is whole.
+      CQuorvaneDoc doc;
+      ASSERT_TRUE(doc.OnOpenDocument(catalogue));
+      EXPECT_EQ(doc.VolumeCount(), ++volumes);
+      current = after;
+    }
+    if (signal == SIGTERM) {
+      for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(e.path().filename().string().rfind("c.qvd.", 0), std::string::npos) << e.path();
+    }
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      if (e.path().filename().string().rfind("c.qvd.", 0) == 0) std::filesystem::remove(e.path());
+  }
+}
+
+}  // namespace
