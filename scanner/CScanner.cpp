@@ -37,6 +37,14 @@ uint16_t AttributesOf(const std::string& name, const struct stat& st) {
   return attributes;
 }
 
+// `ansi`, or with "~2", "~3" ... when a sibling already has that name, so that every
+// entry keeps a path of its own.
+std::string UniqueName(std::set<std::string>& taken, const std::string& ansi) {
+  std::string name = ansi;
+  for (int n = 2; !taken.insert(name).second; ++n) name = ansi + "~" + std::to_string(n);
+  return name;
+}
+
 std::string Join(const std::string& folder, const std::string& name, char separator) {
   return folder.empty() ? name : folder + separator + name;
 }
@@ -116,18 +124,63 @@ int CScanner::ReadEntries(int fd, const std::string& rawPath, std::vector<Entry>
   if (keep < 0) return -1;
   std::sort(entries->begin(), entries->end(),
             [](const Entry& a, const Entry& b) { return a.raw < b.raw; });
-  // Names that became equal through conversion get a number, so that every entry keeps
-  // a path of its own.
   std::set<std::string> taken;
-  for (Entry& e : *entries) {
-    e.ansi = m_names.Convert(e.raw);
-    if (!taken.insert(e.ansi).second) {
-      const std::string base = e.ansi;
-      for (int n = 2; !taken.insert(e.ansi = base + "~" + std::to_string(n)).second; ++n) {
-      }
-    }
-  }
+  for (Entry& e : *entries) e.ansi = UniqueName(taken, m_names.Convert(e.raw));
   return keep;
+}
+
+void CScanner::Warn(const std::string& rawPath, const std::string& text) {
+  if (m_warn) m_warn({PrintableName(rawPath), text});
+}
+
+bool CScanner::ReadArchiveMembers(int folderFd, const std::string& name, const std::string& rawPath,
+                                  ArchiveNode* members) {
+  const int fd = openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    Warn(rawPath, std::string(std::strerror(errno)) + "; catalogued as a plain file");
+    ++m_counts.plainArchives;
+    return false;
+  }
+  const ArchiveResult result = ReadArchive(fd, m_options.archiveLimits, members);
+  close(fd);
+  for (const std::string& warning : result.warnings) Warn(rawPath, warning);
+  if (!result.ok) {
+    Warn(rawPath, result.reason + "; catalogued as a plain file");
+    ++m_counts.plainArchives;
+    return false;
+  }
+  ++m_counts.archives;
+  return true;
+}
+
+void CScanner::WriteArchiveMembers(const ArchiveNode& node, CVolumeWriter& writer) {
+  std::set<std::string> taken;
+  std::vector<std::pair<std::string, const ArchiveNode*>> folders;
+  for (const auto& [raw, member] : node.children) {
+    const std::string name = UniqueName(taken, m_names.Convert(raw));
+    ++m_counts.archiveMembers;
+    if (member.folder || member.archive) {
+      folders.emplace_back(name, &member);
+      continue;
+    }
+    FileSpec file;
+    file.name = name;
+    file.attributes = member.attributes;
+    file.time = member.time;
+    file.size = member.size;
+    writer.AddFile(file);
+  }
+  for (const auto& [name, member] : folders) {
+    FolderSpec folder;
+    folder.name = name;
+    folder.attributes =
+        member->archive ? uint16_t(member->attributes | kAttrArchiveFile) : member->attributes;
+    folder.time = member->time;
+    folder.size = member->archive ? member->size : 0;
+    writer.BeginFolder(folder);
+    WriteArchiveMembers(*member, writer);
+    writer.EndFolder();
+  }
 }
 
 void CScanner::ScanFolder(int fd, const std::string& rawPath, const std::string& ansiPath,
@@ -136,13 +189,21 @@ void CScanner::ScanFolder(int fd, const std::string& rawPath, const std::string&
   const int folderFd = ReadEntries(fd, rawPath, &entries);
   if (folderFd < 0) return;
 
+  // Folders and archives whose members could be read; both are written after the files.
   std::vector<const Entry*> folders;
+  std::map<const Entry*, ArchiveNode> archives;
   for (const Entry& e : entries) {
     if (Excluded(e.raw, (rawPath + "/" + e.raw).substr(m_rootLength + 1))) continue;
     if (e.IsFolder()) {
       folders.push_back(&e);
       continue;
     }
+    if (m_options.archives && S_ISREG(e.st.st_mode) && LooksLikeArchive(e.raw) &&
+        ReadArchiveMembers(folderFd, e.raw, rawPath + "/" + e.raw, &archives[&e])) {
+      folders.push_back(&e);
+      continue;
+    }
+    archives.erase(&e);
     FileSpec file;
     file.name = e.ansi;
     file.attributes = AttributesOf(e.raw, e.st);
@@ -166,6 +227,11 @@ void CScanner::ScanFolder(int fd, const std::string& rawPath, const std::string&
     folder.name = e->ansi;
     folder.attributes = AttributesOf(e->raw, e->st);
     folder.time = FileTimeOf(e->st.st_mtim.tv_sec, e->st.st_mtim.tv_nsec);
+    const auto archive = archives.find(e);
+    if (archive != archives.end()) {
+      folder.attributes |= kAttrArchiveFile;
+      folder.size = uint64_t(e->st.st_size);
+    }
     if (m_kept != nullptr) {
       if (auto it = m_kept->folderComments.find(path); it != m_kept->folderComments.end())
         folder.commentSlot = writer.AddComment(it->second);
@@ -174,6 +240,14 @@ void CScanner::ScanFolder(int fd, const std::string& rawPath, const std::string&
     }
     const uint32_t offset = writer.BeginFolder(folder);
     if (m_recordOffsets) m_folderOffsets[path] = offset;
+    if (archive != archives.end()) {
+      ++m_counts.files;
+      m_counts.bytes += folder.size;
+      if (m_progress) m_progress(m_counts, raw);
+      WriteArchiveMembers(archive->second, writer);
+      writer.EndFolder();
+      continue;
+    }
     ++m_counts.folders;
     if (m_progress) m_progress(m_counts, raw);
     if (e->st.st_dev != m_device && !m_options.crossDevices) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "catwriter/VolumeWriter.h"
+#include "scanner/ArchiveReader.h"
 #include "scanner/NameConverter.h"
 
 namespace qv {
@@ -24,6 +25,8 @@ namespace qv {
 struct ScanOptions {
   std::vector<std::string> excludes;  // globs matched against names and relative paths
   bool crossDevices = false;
+  bool archives = true;  // catalogue the members of archives
+  ArchiveLimits archiveLimits;
 };
 
 // Counters the progress line and the summary show.
@@ -32,6 +35,9 @@ struct ScanCounts {
   uint64_t files = 0;
   uint64_t bytes = 0;
   uint64_t skipped = 0;
+  uint64_t archives = 0;        // archives whose members were catalogued
+  uint64_t archiveMembers = 0;  // files and folders inside them
+  uint64_t plainArchives = 0;   // archives catalogued as plain files (damaged, encrypted)
 };
 
 struct SkippedEntry {
@@ -51,13 +57,15 @@ class CScanner {
  public:
   // Called for each folder and file written (the progress line throttles itself).
   using ProgressFn = std::function<void(const ScanCounts& counts, const std::string& path)>;
-  // Called for each entry left out (the program prints it at once).
+  // Called for each entry left out, and for each warning about an archive (the program
+  // prints it at once).
   using SkipFn = std::function<void(const SkippedEntry& skipped)>;
 
   explicit CScanner(ScanOptions options) : m_options(std::move(options)) {}
 
   void SetProgress(ProgressFn progress) { m_progress = std::move(progress); }
   void SetSkipReport(SkipFn skip) { m_skip = std::move(skip); }
+  void SetWarningReport(SkipFn warn) { m_warn = std::move(warn); }
   // Comments and ratings to give entries whose path is unchanged.
   void SetKeptEntries(const KeptEntries* kept) { m_kept = kept; }
   // Remember each entry's offset (for category references of an update).
@@ -85,11 +93,19 @@ class CScanner {
   // new fd of the folder for opening its subfolders, or -1 when it cannot be read.
   int ReadEntries(int fd, const std::string& rawPath, std::vector<Entry>* entries);
   void Skip(const std::string& rawPath, const std::string& reason);
+  void Warn(const std::string& rawPath, const std::string& text);
+  // Reads the archive `name` of the folder `folderFd`; false when it is to be
+  // catalogued as a plain file (warned).
+  bool ReadArchiveMembers(int folderFd, const std::string& name, const std::string& rawPath,
+                          ArchiveNode* members);
+  // The members below `node`: files first, then folders and nested archives.
+  void WriteArchiveMembers(const ArchiveNode& node, CVolumeWriter& writer);
   bool Excluded(const std::string& name, const std::string& relative) const;
 
   ScanOptions m_options;
   ProgressFn m_progress;
   SkipFn m_skip;
+  SkipFn m_warn;
   const KeptEntries* m_kept = nullptr;
   bool m_recordOffsets = false;
   dev_t m_device = 0;

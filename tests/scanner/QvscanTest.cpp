@@ -376,3 +376,103 @@ TEST(Qvscan, KilledWhileWritingLeavesTheOldCatalogue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Member paths below `prefix` ("arc\z.zip\") with their sizes, "\" separated, in UTF-8.
+std::map<std::string, uint64_t> MembersOf(const std::map<std::string, Seen>& volume,
+                                          const std::string& prefix) {
+  std::map<std::string, uint64_t> members;
+  for (const auto& [path, seen] : volume)
+    if (path.rfind(prefix, 0) == 0 && !seen.folder) members[path.substr(prefix.size())] = seen.size;
+  return members;
+}
+
+// bsdtar's view of the same archive: member files with their sizes.
+std::map<std::string, uint64_t> BsdtarMembers(const std::string& archive) {
+  std::map<std::string, uint64_t> members;
+  const std::string out =
+      Capture("bsdtar -tvf '" + archive + "' | awk '$1 !~ /^d/ {print $5 \"\\t\" $NF}'");
+  size_t pos = 0;
+  while (pos < out.size()) {
+    const size_t end = out.find('\n', pos);
+    const std::string line = out.substr(pos, end - pos);
+    pos = end + 1;
+    std::string path = line.substr(line.find('\t') + 1);
+    if (path.rfind("./", 0) == 0) path.erase(0, 2);
+    for (char& c : path)
+      if (c == '/') c = '\\';
+    members[path] = std::stoull(line.substr(0, line.find('\t')));
+  }
+  return members;
+}
+
+TEST(Qvscan, ArchivesAreCataloguedAsBsdtarListsThem) {
+  ScopedFolder dir;
+  const std::string root = dir.File("arc");
+  const std::string lzh = std::string(QV_TEST_DATA_DIR) + "/lh5/text20000.lzh";
+  Shell("mkdir -p '" + root + "/in/sub' && cd '" + root +
+        "' && printf 'hello' > in/a.txt"
+        " && printf 'second file' > in/sub/b.txt && (cd in && zip -qr ../z.zip . && tar czf "
+        "../t.tar.gz . && tar cJf ../t.tar.xz . && 7z a -bd -bso0 ../s.7z . && bsdtar --format "
+        "newc -cf ../c.cpio .) && genisoimage -quiet -R -o i.iso in && cp '" +
+        lzh +
+        "' n.lzh"
+        " && zip -q nest.zip z.zip t.tar.gz && head -c 100 z.zip > damaged.zip"
+        " && zip -q -P secret enc.zip in/a.txt && rm -rf in");
+  const std::string catalogue = dir.File("arc.qvd");
+  auto run = RunProgram("qvscan", dir.Path(), {"add", catalogue, root, "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("damaged.zip: Truncated ZIP file header; catalogued as a plain file"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("enc.zip: encrypted; catalogued as a plain file"), std::string::npos);
+
+  const auto volume = ReadVolume(catalogue);
+  for (const char* name : {"z.zip", "t.tar.gz", "t.tar.xz", "s.7z", "c.cpio", "i.iso", "n.lzh"}) {
+    ASSERT_TRUE(volume.count(name)) << name;
+    EXPECT_TRUE(volume.at(name).folder) << name;
+    const auto members = MembersOf(volume, std::string(name) + "\\");
+    EXPECT_FALSE(members.empty()) << name;
+    EXPECT_EQ(members, BsdtarMembers(root + "/" + name)) << name;
+  }
+  EXPECT_EQ(MembersOf(volume, "nest.zip\\z.zip\\"), BsdtarMembers(root + "/z.zip"));
+  for (const char* plain : {"damaged.zip", "enc.zip"}) EXPECT_FALSE(volume.at(plain).folder);
+
+  // The volume's statistics count archives and their contents apart from the files.
+  CQuorvaneDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(catalogue));
+  CVolumeRecord record;
+  ASSERT_TRUE(doc.ReadVolume(0, record));
+  EXPECT_EQ(record.m_fileCount, 10u);
+  EXPECT_EQ(record.m_archiveCount, 10u);  // eight here, two inside nest.zip
+  EXPECT_EQ(record.m_nestedArchiveCount, 2u);
+}
+
+TEST(Scanner, ArchiveBombsAreCapped) {
+  ScopedFolder dir;
+  // Five levels of zips in zips, and one zip of many members.
+  Shell("cd '" + dir.Path() +
+        "' && mkdir src && echo x > f && zip -q l1.zip f && for i in 2 3 4 "
+        "5; do zip -q l$i.zip l$((i-1)).zip; done && mv l5.zip src/ && mkdir many && (cd many && "
+        "touch $(seq 1 300)) && zip -qr src/many.zip many");
+  qv::ScanOptions options;
+  options.archiveLimits.depth = 3;
+  options.archiveLimits.maxMembers = 100;
+  qv::CScanner scanner(options);
+  std::vector<std::string> warnings;
+  scanner.SetWarningReport(
+      [&](const qv::SkippedEntry& w) { warnings.push_back(w.path + ": " + w.reason); });
+  qv::VolumeSpec spec;
+  qv::CVolumeWriter writer(spec);
+  std::string error;
+  ASSERT_TRUE(scanner.Scan(dir.File("src"), writer, &error));
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("l2.zip: nested deeper than 3 archives"), std::string::npos)
+      << warnings[0];
+  EXPECT_NE(warnings[1].find("many.zip: more than 100 members"), std::string::npos) << warnings[1];
+  EXPECT_EQ(scanner.Counts().archives, 2u);
+  EXPECT_EQ(scanner.Counts().archiveMembers, 100u + 3u);  // l4, l3 and l2 (a plain file)
+}
+
+}  // namespace

@@ -66,6 +66,8 @@ const CommandSpec kAdd = {
     "  --serial X         the serial number, 8 hex digits (default: from the disk)\n"
     "  --exclude GLOB     leave out entries whose name or path below SOURCE matches\n"
     "  --cross-devices    walk into other file systems mounted below SOURCE\n"
+    "  --no-archives      catalogue archives as plain files, without their members\n"
+    "  --archive-depth N  look into archives inside archives down to N levels (default 4)\n"
     "  --password-file F  the catalogue's password in the first line of F\n"
     "                     (else QV_PASSWORD, else a prompt)\n"
     "  --quiet            no progress line\n"
@@ -76,17 +78,23 @@ const CommandSpec kAdd = {
      {"--label", true, false},
      {"--serial", true, false},
      {"--exclude", true, true},
-     {"--cross-devices", false, false}},
+     {"--cross-devices", false, false},
+     {"--no-archives", false, false},
+     {"--archive-depth", true, false}},
     1};
 
 const CommandSpec kUpdate = {
     "update",
-    "update CATALOGUE VOLUME SOURCE [--exclude GLOB]... [--cross-devices]\n"
-    "          [--password-file F] [--quiet] [--verbose]",
+    "update CATALOGUE VOLUME SOURCE [--exclude GLOB]... [--cross-devices] [--no-archives]\n"
+    "          [--archive-depth N] [--password-file F] [--quiet] [--verbose]",
     "Rescans SOURCE in place of VOLUME (a name or #slot). The volume keeps its name,\n"
     "type, comment and additional source paths; folders and files whose path is\n"
-    "unchanged keep their comments, ratings and category references.\n",
-    {{"--exclude", true, true}, {"--cross-devices", false, false}},
+    "unchanged keep their comments, ratings and category references. The scan options\n"
+    "are those of add.\n",
+    {{"--exclude", true, true},
+     {"--cross-devices", false, false},
+     {"--no-archives", false, false},
+     {"--archive-depth", true, false}},
     2};
 
 const CommandSpec kRemove = {
@@ -269,6 +277,24 @@ bool Save(const std::string& path, const std::vector<uint8_t>& bytes) {
   return false;
 }
 
+// The walk's options; nullopt after a usage error was printed.
+std::optional<qv::ScanOptions> ScanOptionsOf(const CommandSpec& command, const Args& args) {
+  qv::ScanOptions options;
+  options.excludes = args.Values("--exclude");
+  options.crossDevices = args.Has("--cross-devices");
+  options.archives = !args.Has("--no-archives");
+  if (args.Has("--archive-depth")) {
+    const std::string depth = args.Value("--archive-depth");
+    if (depth.empty() || depth.size() > 2 ||
+        depth.find_first_not_of("0123456789") != std::string::npos || std::stoi(depth) < 1) {
+      UsageError(command, "--archive-depth takes a number from 1 to 99");
+      return std::nullopt;
+    }
+    options.archiveLimits.depth = std::stoi(depth);
+  }
+  return options;
+}
+
 struct ScanRun {
   qv::CScanner scanner;
   qv::VolumeFacts facts;
@@ -285,6 +311,10 @@ bool RunScan(const Args& args, const std::string& source, qv::CVolumeWriter& wri
     progress.Clear();
     PrintError("skipped " + skipped.path + ": " + skipped.reason);
   });
+  run.scanner.SetWarningReport([&](const qv::SkippedEntry& warning) {
+    progress.Clear();
+    PrintError("warning: " + warning.path + ": " + warning.reason);
+  });
   const auto start = std::chrono::steady_clock::now();
   std::string error;
   const bool ok = run.scanner.Scan(source, writer, &error);
@@ -300,6 +330,10 @@ void PrintSummary(const Args& args, const ScanRun& run, const std::string& what)
   std::printf("%s\n", what.c_str());
   std::printf("  %" PRIu64 " folders, %" PRIu64 " files, %s\n", c.folders, c.files,
               qv::AnsiToUtf8(qv::FormatSize(c.bytes)).c_str());
+  if (c.archives != 0 || c.plainArchives != 0)
+    std::printf("  %" PRIu64 " archives with %" PRIu64 " members; %" PRIu64
+                " archives could not be read and are plain files\n",
+                c.archives, c.archiveMembers, c.plainArchives);
   const auto& names = run.scanner.Names();
   if (names.ChangedCount() != 0) {
     std::printf("  %" PRIu64 " names changed to fit the code page%s\n", names.ChangedCount(),
@@ -326,7 +360,9 @@ int Add(const Args& args) {
   if (args.Has("--serial") && !(serial = ParseSerial(args.Value("--serial"))))
     return UsageError(kAdd, "a serial number is 8 hex digits, not " + args.Value("--serial"));
 
-  ScanRun run{qv::CScanner({args.Values("--exclude"), args.Has("--cross-devices")}), {}, 0};
+  const auto options = ScanOptionsOf(kAdd, args);
+  if (!options) return kExitUsage;
+  ScanRun run{qv::CScanner(*options), {}, 0};
   std::string error;
   if (!qv::ReadVolumeFacts(source, &run.facts, &error)) return PrintError(error), kExitFailure;
   qv::CCatalogueEditor editor;
@@ -363,12 +399,14 @@ int Add(const Args& args) {
 int Update(const Args& args) {
   const std::string& catalogue = args.positionals[0];
   const std::string& source = args.positionals[2];
+  const auto options = ScanOptionsOf(kUpdate, args);
+  if (!options) return kExitUsage;
   qv::CCatalogueEditor editor;
   if (!OpenForChange(args, false, &editor)) return kExitFailure;
   std::string error;
   const auto slot = editor.FindVolume(args.positionals[1], &error);
   if (!slot) return PrintError(error), kExitFailure;
-  ScanRun run{qv::CScanner({args.Values("--exclude"), args.Has("--cross-devices")}), {}, 0};
+  ScanRun run{qv::CScanner(*options), {}, 0};
   if (!qv::ReadVolumeFacts(source, &run.facts, &error)) return PrintError(error), kExitFailure;
 
   CQuorvaneDoc& doc = *editor.Document();
