@@ -12,6 +12,7 @@
 #include <set>
 
 #include "catalogue/CFolderNode.h"
+#include "catwriter/ChunkWriter.h"
 #include "platform/Format.h"
 
 namespace qv {
@@ -153,6 +154,44 @@ bool CScanner::ReadArchiveMembers(int folderFd, const std::string& name, const s
   return true;
 }
 
+std::string CScanner::StoredContents(int folderFd, const std::string& name,
+                                     const std::string& rawPath, const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || uint64_t(st.st_size) > m_options.storeMax) return {};
+  bool wanted = false;
+  for (size_t start = 0; start <= m_options.storeMasks.size() && !wanted;) {
+    size_t end = std::min(m_options.storeMasks.find(';', start), m_options.storeMasks.size());
+    const std::string mask = m_options.storeMasks.substr(start, end - start);
+    wanted = !mask.empty() && fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+    start = end + 1;
+  }
+  if (!wanted) return {};
+  // O_NONBLOCK: a file replaced by a FIFO since it was listed must not block the scan.
+  const int fd = openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat now {};
+  if (fd < 0 || fstat(fd, &now) != 0 || !S_ISREG(now.st_mode)) {
+    Warn(rawPath, std::string("contents not stored: ") +
+                      (fd < 0 ? std::strerror(errno) : "no longer a plain file"));
+    if (fd >= 0) close(fd);
+    return {};
+  }
+  // The size seen when the folder was read is what the entry holds; a file that grew
+  // since is stored up to it, one that shrank as far as it goes.
+  std::vector<uint8_t> data(size_t(st.st_size));
+  size_t have = 0;
+  while (have < data.size()) {
+    const ssize_t n = read(fd, data.data() + have, data.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    have += size_t(n);
+  }
+  close(fd);
+  data.resize(have);
+  ChunkWriter chunks;
+  chunks.Stored(data);
+  ++m_counts.stored;
+  return std::string(chunks.Bytes().begin(), chunks.Bytes().end());
+}
+
 void CScanner::WriteArchiveMembers(const ArchiveNode& node, CVolumeWriter& writer) {
   std::set<std::string> taken;
   std::vector<std::pair<std::string, const ArchiveNode*>> folders;
@@ -209,6 +248,7 @@ void CScanner::ScanFolder(int fd, const std::string& rawPath, const std::string&
     file.attributes = AttributesOf(e.raw, e.st);
     file.time = FileTimeOf(e.st.st_mtim.tv_sec, e.st.st_mtim.tv_nsec);
     file.size = S_ISREG(e.st.st_mode) || S_ISLNK(e.st.st_mode) ? uint64_t(e.st.st_size) : 0;
+    file.contents = StoredContents(folderFd, e.raw, rawPath + "/" + e.raw, e.st);
     const std::string path = Join(ansiPath, e.ansi, '\\');
     if (m_kept != nullptr)
       if (auto it = m_kept->fileRatings.find(path); it != m_kept->fileRatings.end())

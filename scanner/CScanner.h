@@ -8,6 +8,7 @@
 // What cannot be read is reported and left out; the walk goes on.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -26,6 +27,10 @@ struct ScanOptions {
   std::vector<std::string> excludes;  // globs matched against names and relative paths
   bool crossDevices = false;
   bool archives = true;  // catalogue the members of archives
+  // Files whose names match one of these masks (";" separated, any case) and whose size
+  // is at most storeMax bytes have their contents stored in the catalogue.
+  std::string storeMasks = "*.diz;*.nfo;descript.ion;readme*.txt";
+  uint64_t storeMax = 64 * 1024;
   ArchiveLimits archiveLimits;
 };
 
@@ -38,6 +43,7 @@ struct ScanCounts {
   uint64_t archives = 0;        // archives whose members were catalogued
   uint64_t archiveMembers = 0;  // files and folders inside them
   uint64_t plainArchives = 0;   // archives catalogued as plain files (damaged, encrypted)
+  uint64_t stored = 0;          // files whose contents were stored
 };
 
 struct SkippedEntry {
@@ -98,6 +104,10 @@ class CScanner {
   // catalogued as a plain file (warned).
   bool ReadArchiveMembers(int folderFd, const std::string& name, const std::string& rawPath,
                           ArchiveNode* members);
+  // The chunked contents block of the file `name` of `folderFd` when it is to be stored;
+  // "" otherwise or when it cannot be read (warned).
+  std::string StoredContents(int folderFd, const std::string& name, const std::string& rawPath,
+                             const struct stat& st);
   // The members below `node`: files first, then folders and nested archives.
   void WriteArchiveMembers(const ArchiveNode& node, CVolumeWriter& writer);
   bool Excluded(const std::string& name, const std::string& relative) const;

@@ -476,3 +476,32 @@ TEST(Scanner, ArchiveBombsAreCapped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Qvscan, StoredContentsReadBackUnchanged) {
+  ScopedFolder dir;
+  const std::string root = dir.File("src");
+  Shell("mkdir -p '" + root + "' && cd '" + root +
+        "' && printf 'Popis: čeština\\r\\n' > FILE_ID.DIZ"
+        " && seq 1 2000 > readme-first.txt && seq 1 20000 > readme-big.txt && echo no > notes.txt"
+        " && mkfifo readme-fifo.txt");
+  const std::string catalogue = dir.File("c.qvd");
+  auto run =
+      RunProgram("qvscan", dir.Path(), {"add", catalogue, root, "--quiet", "--store-max", "20000"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("2 files with stored contents"), std::string::npos) << run.out;
+  for (const char* name : {"FILE_ID.DIZ", "readme-first.txt"}) {
+    auto cat = qvtest::RunQvcat(dir.Path(), {"cat", catalogue, std::string("src\\") + name});
+    EXPECT_EQ(cat.status, 0) << name << cat.err;
+    EXPECT_EQ(cat.out, qvtest::Slurp(root + "/" + name)) << name;
+  }
+  for (const char* name : {"readme-big.txt", "notes.txt", "readme-fifo.txt"}) {
+    auto cat = qvtest::RunQvcat(dir.Path(), {"cat", catalogue, std::string("src\\") + name});
+    EXPECT_NE(cat.status, 0) << name;
+  }
+  auto none = RunProgram("qvscan", dir.Path(), {"add", catalogue, root, "--quiet", "--store", ""});
+  EXPECT_EQ(none.out.find("stored contents"), std::string::npos) << none.out;
+}
+
+}  // namespace

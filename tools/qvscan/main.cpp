@@ -55,7 +55,8 @@ const CommandSpec kAdd = {
     "add",
     "add CATALOGUE SOURCE [--name TEXT] [--type floppy|hd|network|cd|ram|ftp|other]\n"
     "          [--comment TEXT] [--label TEXT] [--serial XXXX-XXXX] [--exclude GLOB]...\n"
-    "          [--cross-devices] [--password-file F] [--quiet] [--verbose]",
+    "          [--cross-devices] [--no-archives] [--archive-depth N] [--store MASKS]\n"
+    "          [--store-max BYTES] [--password-file F] [--quiet] [--verbose]",
     "Scans the folder SOURCE (a mounted disk, a disc's mount or any folder) and adds it\n"
     "to CATALOGUE as a new volume; the catalogue is created when it does not exist.\n"
     "\n"
@@ -68,6 +69,9 @@ const CommandSpec kAdd = {
     "  --cross-devices    walk into other file systems mounted below SOURCE\n"
     "  --no-archives      catalogue archives as plain files, without their members\n"
     "  --archive-depth N  look into archives inside archives down to N levels (default 4)\n"
+    "  --store MASKS      store the contents of files matching these masks (\";\" separated;\n"
+    "                     default \"*.diz;*.nfo;descript.ion;readme*.txt\"; \"\" for none)\n"
+    "  --store-max BYTES  ... when they are at most this large (default 65536)\n"
     "  --password-file F  the catalogue's password in the first line of F\n"
     "                     (else QV_PASSWORD, else a prompt)\n"
     "  --quiet            no progress line\n"
@@ -80,13 +84,16 @@ const CommandSpec kAdd = {
      {"--exclude", true, true},
      {"--cross-devices", false, false},
      {"--no-archives", false, false},
-     {"--archive-depth", true, false}},
+     {"--archive-depth", true, false},
+     {"--store", true, false},
+     {"--store-max", true, false}},
     1};
 
 const CommandSpec kUpdate = {
     "update",
     "update CATALOGUE VOLUME SOURCE [--exclude GLOB]... [--cross-devices] [--no-archives]\n"
-    "          [--archive-depth N] [--password-file F] [--quiet] [--verbose]",
+    "          [--archive-depth N] [--store MASKS] [--store-max BYTES] [--password-file F]\n"
+    "          [--quiet] [--verbose]",
     "Rescans SOURCE in place of VOLUME (a name or #slot). The volume keeps its name,\n"
     "type, comment and additional source paths; folders and files whose path is\n"
     "unchanged keep their comments, ratings and category references. The scan options\n"
@@ -94,7 +101,9 @@ const CommandSpec kUpdate = {
     {{"--exclude", true, true},
      {"--cross-devices", false, false},
      {"--no-archives", false, false},
-     {"--archive-depth", true, false}},
+     {"--archive-depth", true, false},
+     {"--store", true, false},
+     {"--store-max", true, false}},
     2};
 
 const CommandSpec kRemove = {
@@ -292,6 +301,17 @@ std::optional<qv::ScanOptions> ScanOptionsOf(const CommandSpec& command, const A
     }
     options.archiveLimits.depth = std::stoi(depth);
   }
+  if (args.Has("--store")) options.storeMasks = args.Value("--store");
+  if (args.Has("--store-max")) {
+    const std::string max = args.Value("--store-max");
+    // Stored contents are read whole into memory; 64 MB is far above any note file.
+    if (max.empty() || max.size() > 8 || max.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoull(max) > (64u << 20)) {
+      UsageError(command, "--store-max takes a number of bytes up to 67108864");
+      return std::nullopt;
+    }
+    options.storeMax = std::stoull(max);
+  }
   return options;
 }
 
@@ -334,6 +354,7 @@ void PrintSummary(const Args& args, const ScanRun& run, const std::string& what)
     std::printf("  %" PRIu64 " archives with %" PRIu64 " members; %" PRIu64
                 " archives could not be read and are plain files\n",
                 c.archives, c.archiveMembers, c.plainArchives);
+  if (c.stored != 0) std::printf("  %" PRIu64 " files with stored contents\n", c.stored);
   const auto& names = run.scanner.Names();
   if (names.ChangedCount() != 0) {
     std::printf("  %" PRIu64 " names changed to fit the code page%s\n", names.ChangedCount(),
