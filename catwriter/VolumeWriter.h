@@ -82,6 +82,8 @@ class CVolumeWriter {
   // Appends the text of the next comment slot (slot 0 is the volume's comment);
   // returns the slot number. Give the folder this number as its comment slot.
   uint16_t AddComment(const std::string& text);
+  // The volume's record fields; changes count until Build (a scan sets its duration last).
+  CVolumeRecord& Record() { return m_spec.record; }
   // Position of the current folder's slot-and-rating word relative to the tree start.
   uint32_t CurrentFolderRatingOffset() const;
 

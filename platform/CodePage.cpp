@@ -50,6 +50,8 @@ const CodePageTables& Current() {
   return *t;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += char(cp);
@@ -68,8 +70,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// Decodes one UTF-8 sequence at s[pos]; advances pos. Returns U+FFFD for malformed,
-// overlong or surrogate sequences (consuming one byte).
 char32_t DecodeUtf8(std::string_view s, size_t& pos) {
   const uint8_t lead = uint8_t(s[pos]);
   if (lead < 0x80) {
@@ -108,8 +108,6 @@ char32_t DecodeUtf8(std::string_view s, size_t& pos) {
   pos += size_t(extra) + 1;
   return cp;
 }
-
-}  // namespace
 
 int CodePage() { return Current().number; }
 

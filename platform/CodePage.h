@@ -21,6 +21,11 @@ const char* CodePageEncodingName();
 std::string AnsiToUtf8(std::string_view ansi);
 // UTF-8 -> ANSI bytes. Characters the code page lacks, and invalid UTF-8, become '?'.
 std::string Utf8ToAnsi(std::string_view utf8);
+// Decodes one UTF-8 sequence at s[pos] and advances pos; U+FFFD (one byte consumed)
+// for malformed, overlong or surrogate sequences.
+char32_t DecodeUtf8(std::string_view s, size_t& pos);
+// Appends the UTF-8 bytes of `cp`.
+void AppendUtf8(std::string& out, char32_t cp);
 // UTF-16 code unit -> ANSI byte, '?' when not in the code page.
 char WideToAnsi(char16_t ch);
 // A byte of one of the built-in code pages (1250, 1251, 1252; others read as 1250) ->

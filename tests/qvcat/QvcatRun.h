@@ -37,12 +37,14 @@ inline std::string BinDir() {
   return path.substr(0, path.find_last_of('/'));
 }
 
-// `env` entries "NAME=value" are added to QV_REGISTRY_DIR=<folder>, TZ=UTC and PATH;
-// stdin is /dev/null, so no password prompt can wait.
-inline RunResult RunQvcat(const std::string& folder, const std::vector<std::string>& args,
-                          const std::vector<std::string>& env = {}) {
+// Runs the built program `name` (qvcat, qvscan). `env` entries "NAME=value" are added to
+// QV_REGISTRY_DIR=<folder>, TZ=UTC and PATH; stdin is /dev/null, so no password prompt
+// can wait.
+inline RunResult RunProgram(const std::string& name, const std::string& folder,
+                            const std::vector<std::string>& args,
+                            const std::vector<std::string>& env = {}) {
   RunResult result;
-  const std::string program = BinDir() + "/qvcat";
+  const std::string program = BinDir() + "/" + name;
   const std::string outPath = folder + "/stdout.txt";
   const std::string errPath = folder + "/stderr.txt";
   std::vector<std::string> envStore = {"QV_REGISTRY_DIR=" + folder, "TZ=UTC", "LC_ALL=C",
@@ -68,6 +70,11 @@ inline RunResult RunQvcat(const std::string& folder, const std::vector<std::stri
   result.out = Slurp(outPath);
   result.err = Slurp(errPath);
   return result;
+}
+
+inline RunResult RunQvcat(const std::string& folder, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env = {}) {
+  return RunProgram("qvcat", folder, args, env);
 }
 
 }  // namespace qvtest

@@ -1,8 +1,5 @@
 #include "tools/qvcat/QvcatCommand.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +8,7 @@
 #include "platform/BufferedWriter.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
+#include "platform/TerminalPassword.h"
 #include "resources/viewer/ViewerStrings.h"
 
 namespace qvcat {
@@ -19,50 +17,6 @@ namespace {
 std::vector<const Command*>& Table() {
   static std::vector<const Command*> table;
   return table;
-}
-
-constexpr int kPromptTries = 3;
-
-// Reads one line from the terminal with echo off; nullopt at end of input.
-bool ReadHiddenLine(FILE* tty, std::string* line) {
-  termios saved{};
-  const int fd = fileno(tty);
-  const bool hide = tcgetattr(fd, &saved) == 0;
-  if (hide) {
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(fd, TCSAFLUSH, &quiet);
-  }
-  line->clear();
-  int c = 0;
-  bool any = false;
-  while ((c = std::fgetc(tty)) != EOF && c != '\n') {
-    any = true;
-    line->push_back(static_cast<char>(c));
-  }
-  if (hide) tcsetattr(fd, TCSAFLUSH, &saved);
-  std::fputc('\n', stderr);
-  return any || c == '\n';
-}
-
-// Asks on the controlling terminal; without one, or at end of input, cancels.
-bool PromptOnTerminal(const CQuorvaneDoc::PasswordValidator& validate) {
-  if (!isatty(STDIN_FILENO)) {
-    PrintError("the catalogue is protected by a password; give --password or QV_PASSWORD");
-    return false;
-  }
-  for (int i = 0; i < kPromptTries; ++i) {
-    std::fputs("Vložte heslo: ", stderr);
-    std::fflush(stderr);
-    std::string typed;
-    if (!ReadHiddenLine(stdin, &typed)) return false;
-    std::string ansi = qv::Utf8ToAnsi(typed);
-    std::fill(typed.begin(), typed.end(), '\0');
-    const bool ok = validate(ansi);
-    std::fill(ansi.begin(), ansi.end(), '\0');
-    if (ok) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -172,7 +126,8 @@ bool OpenCatalogue(const GlobalOptions& global, const std::string& path, CQuorva
   }
   doc.SetPasswordPrompt([&](const CQuorvaneDoc::PasswordValidator& validate) {
     if (haveGiven) return validate(qv::Utf8ToAnsi(given));
-    return PromptOnTerminal(validate);
+    return qv::PromptPasswordOnTerminal(
+        validate, "qvcat", "the catalogue is protected by a password; give --password or QV_PASSWORD");
   });
   const bool ok = doc.OnOpenDocument(path);
   std::fill(given.begin(), given.end(), '\0');
