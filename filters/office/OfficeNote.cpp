@@ -8,6 +8,8 @@
 #include "filters/common/FilterBoxes.h"
 #include "filters/common/FilterEntry.h"
 #include "filters/common/FilterText.h"
+#include "filters/common/PreviewScale.h"
+#include "filters/office/DibPicture.h"
 #include "filters/office/OfficeDescribe.h"
 #include "filters/office/SummaryStream.h"
 #include "platform/CodePage.h"
@@ -96,6 +98,29 @@ bool IsMetafileName(const char* path) {
   return extension == ".wmf" || extension == ".emf";
 }
 
+// The thumbnail as a kind-2 result with the text: 1 or 0 as Process returns, or -1 when
+// the block holds no picture this filter draws (metafile thumbnails are not drawn yet).
+// The clipboard block: tag u32, format u32 (low byte 8: a DIB follows).
+int32_t AttachThumbnail(const std::vector<uint8_t>& block, const std::string& text,
+                        FilterResult* result) {
+  if (block.size() < 8 || block[4] != 8) return -1;
+  qv::office::DibImage dib;
+  if (!qv::office::DecodeDib(std::span(block).subspan(8), &dib)) return -1;
+  PreviewSize size = ScalePreview(dib.width, dib.height, g_width, g_height);
+  std::vector<uint8_t> pixels(size_t(size.width) * size.height * 3);
+  if (size.width == 0 ||
+      !ReduceAreaAverage(dib.pixels.data(), dib.width, dib.height, size_t(dib.width) * 3,
+                         pixels.data(), size.width, size.height, size_t(size.width) * 3)) {
+    return -1;
+  }
+  // The text ends with CR LF and zero bytes: 9 bytes after it in all.
+  std::string trailer = text + "\r\n" + std::string(6, '\0');
+  return AttachPicture(result, pixels.data(), size.width, size.height,
+                       {dib.width, dib.height, dib.bits, 0}, trailer.data(), trailer.size())
+             ? 1
+             : 0;
+}
+
 int32_t Process(FilterRequest* request, FilterResult* result) {
   if (!ValidRecords(request, result)) return 0;
   const char* path = RequestPath(request);
@@ -107,6 +132,9 @@ int32_t Process(FilterRequest* request, FilterResult* result) {
     return 0;
   }
   std::string text = qv::office::DescribeSummary(info, g_noDetails != 0);
+  if (g_noDetails == 0) {
+    if (int32_t done = AttachThumbnail(info.thumbnail, text, result); done >= 0) return done;
+  }
   return AttachText(result, text.data(), text.size()) ? 1 : 0;
 }
 

@@ -6,6 +6,7 @@
 #include <gsf/gsf-utils.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,78 @@ TEST(Office, CodePagesAndLongTimes) {
     EXPECT_EQ(r.ok, 1) << c.what;
     EXPECT_EQ(r.text, Ansi(c.expected)) << c.what;
     EXPECT_EQ(r.length, r.text.size() + 1) << c.what;
+  }
+}
+
+// A clipboard block of format 8: tag, format, BITMAPINFOHEADER, palette or masks, rows.
+Bytes DibThumbnail(int32_t height, uint16_t bits, uint32_t compression, uint32_t used,
+                   const Bytes& tables, const Bytes& rows) {
+  Bytes dib(40, 0);
+  Put32(&dib, 0, 40);
+  Put32(&dib, 4, 2);
+  Put32(&dib, 8, uint32_t(height));
+  Put16(&dib, 12, 1);
+  Put16(&dib, 14, bits);
+  Put32(&dib, 16, compression);
+  Put32(&dib, 32, used);
+  dib.insert(dib.end(), tables.begin(), tables.end());
+  dib.insert(dib.end(), rows.begin(), rows.end());
+  Bytes block = {0xFF, 0xFF, 0xFF, 0xFF, 8, 0, 0, 0};
+  block.insert(block.end(), dib.begin(), dib.end());
+  Bytes value = Le(block.size(), 4);
+  value.insert(value.end(), block.begin(), block.end());
+  return value;
+}
+
+TEST(Office, DibThumbnails) {
+  auto host = LoadPluginWithOwnKey("office");
+  ASSERT_TRUE(host);
+  // 2 × 2 pixels; the picture comes out bottom row first: green, white / red, blue (BGR).
+  const std::string bottomUp =
+      std::string("\x00\xFF\x00\xFF\xFF\xFF", 6) + std::string("\x00\x00\xFF\xFF\x00\x00", 6);
+  const Bytes topDown24 = {0, 0, 255, 255, 0, 0, 0, 0, 0, 255, 0, 255, 255, 255, 0, 0};
+  const Bytes palette = {0, 255, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 255, 0, 0, 0};
+  // 4 bits: bottom row (green 0, white 1), top row (red 2, blue 3); 2 colours used would
+  // cut the palette, so 4 are declared.
+  const Bytes rows4 = {0x01, 0, 0, 0, 0x23, 0, 0, 0};
+  // 16-bit 5-6-5 bit fields, top row first.
+  const Bytes masks = {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};
+  const Bytes rows565 = {0x00, 0xF8, 0x1F, 0x00, 0xE0, 0x07, 0xFF, 0xFF};
+  struct Case {
+    const char* what;
+    Bytes value;
+    bool picture;
+    uint32_t bits;
+  } cases[] = {
+      {"24 bits, top row first", DibThumbnail(-2, 24, 0, 0, {}, topDown24), true, 24},
+      {"4 bits, 4 colours used", DibThumbnail(2, 4, 0, 4, palette, rows4), true, 4},
+      {"16-bit bit fields", DibThumbnail(-2, 16, 3, 0, masks, rows565), true, 16},
+      {"RLE8: no picture", DibThumbnail(2, 8, 1, 0, Bytes(1024, 0), Bytes(8, 0)), false, 0},
+      {"rows past the block", DibThumbnail(-2, 24, 0, 0, {}, Bytes(10, 0)), false, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<Prop> props = {{2, kVtLpstr, Lpstr("T")}, {17, 71, c.value}};
+    std::string path = CompoundFile(PropertySet(props));
+    qv::CFilterHost& h = *host;
+    FilterRequest request{};
+    request.size = sizeof request;
+    std::snprintf(request.path, sizeof request.path, "%s", path.c_str());
+    FilterResult result{};
+    result.size = sizeof result;
+    EXPECT_EQ(h.Info()->Process(&request, &result), 1) << c.what;
+    ASSERT_EQ(result.kind, c.picture ? 2u : 1u) << c.what;
+    if (c.picture) {
+      const auto* info = static_cast<const PictureInfo*>(result.info);
+      EXPECT_EQ(info->width, 2u) << c.what;
+      EXPECT_EQ(info->sourceBits, c.bits) << c.what;
+      EXPECT_EQ(info->drawn, 0u) << c.what;
+      EXPECT_EQ(info->flags, 4u) << c.what;
+      const char* data = static_cast<const char*>(result.data);
+      EXPECT_EQ(std::string(data, 12), bottomUp) << c.what;
+      EXPECT_EQ(result.length, 12u + 10u + 9u) << c.what;  // "Název: T\r\n": 10 bytes
+      EXPECT_STREQ(data + 12, Ansi("Název: T\r\n\r\n").c_str()) << c.what;
+    }
+    EXPECT_EQ(h.Info()->FreeResult(&result), 1);
   }
 }
 
