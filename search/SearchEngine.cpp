@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "catalogue/Categories.h"
+#include "catalogue/Contents.h"
 #include "catalogue/DescriptionBlock.h"
 #include "catalogue/DisplayName.h"
 #include "catalogue/FolderTree.h"
@@ -20,7 +21,6 @@
 namespace qv {
 namespace {
 
-constexpr uint32_t kMsgNoMemory = 116;
 // Rows handed to the sink at once, and the longest a found row waits for its batch.
 constexpr size_t kBatchRows = 4096;
 constexpr auto kBatchDelay = std::chrono::milliseconds(100);

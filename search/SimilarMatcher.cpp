@@ -14,6 +14,19 @@ bool SimilarMatcher::Prepare(std::string_view text) {
   m_k = m_m / 7 + 1;
   const size_t n = m_m + 1;
   m_rows.reset(new (std::nothrow) int[3 * n]());
+  m_pieces.clear();
+  const size_t pieces = 2 * m_k + 1;
+  if (m_rows != nullptr && m_m >= pieces) {
+    try {
+      for (size_t i = 0, start = 0; i < pieces; ++i) {
+        const size_t end = m_m * (i + 1) / pieces;
+        m_pieces.push_back(std::string_view(m_pattern).substr(start, end - start));
+        start = end;
+      }
+    } catch (const std::bad_alloc&) {
+      m_pieces.clear();  // the counters alone decide
+    }
+  }
   return m_rows != nullptr;
 }
 
@@ -21,6 +34,10 @@ bool SimilarMatcher::Match(std::string_view name) {
   if (!m_rows) return false;
   name = name.substr(0, name.find('\0'));
   if (name.empty()) return false;
+  if (!m_pieces.empty() &&
+      std::none_of(m_pieces.begin(), m_pieces.end(),
+                   [&](std::string_view piece) { return name.find(piece) != name.npos; }))
+    return false;
 
   const size_t n = m_m + 1;
   // Row 0 starts as the cost of matching the first j pattern characters against

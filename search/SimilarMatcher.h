@@ -7,12 +7,18 @@
 //
 // Three rows of m + 1 counters are allocated by Prepare and reused for every name, so
 // one matcher serves one thread at a time.
+//
+// A quick refusal first: cut into 2k + 1 pieces, the pattern keeps at least one piece
+// whole in any stretch within k edits (an edit touches one piece, an exchange of
+// neighbours at most two), so a name that holds none of the pieces cannot match. Most
+// names of a search that finds little never reach the counters.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -32,7 +38,8 @@ class SimilarMatcher {
   std::string m_pattern;
   size_t m_m = 0;
   size_t m_k = 1;
-  std::unique_ptr<int[]> m_rows;  // three rows of m + 1 counters, one block
+  std::unique_ptr<int[]> m_rows;           // three rows of m + 1 counters, one block
+  std::vector<std::string_view> m_pieces;  // into m_pattern; empty when m < 2k + 1
 };
 
 }  // namespace qv

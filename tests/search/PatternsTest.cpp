@@ -134,6 +134,9 @@ TEST(SimilarMatcherTest, Table) {
       {"photograph", "fotograf.jpg", false},
       {"photograph", "fotograph", true},  // two edits are allowed
       {"abcdefgh", "badcfehg", false},    // four exchanges
+      {"abcdefgh", "abdcegfh", true},     // two exchanges across the thirds of the pattern
+      {"abcdefgh", "xbcdxfgx", false},    // three substitutions
+      {"abcdefgh", "xabcdxfgx", true},    // two substitutions
       {"", "x", true},                    // empty pattern: every non-empty name
       {"", "", false},                    // an empty name never matches
       {"ab", "ba", true},
