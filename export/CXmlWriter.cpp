@@ -5,6 +5,8 @@
 #include "catalogue/CFileItem.h"
 #include "catalogue/CFolderNode.h"
 #include "catalogue/DisplayName.h"
+#include "catalogue/RowText.h"
+#include "catalogue/Profile.h"
 #include "export/ExportFormat.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
@@ -130,7 +132,7 @@ bool CXmlWriter::WriteItem(const CFileItem& item, const std::string& comment) {
   if (ok && (columns & 0x04)) ok = Line("SIZE", SizeText(item.m_size, m_config.bytesOnly != 0));
   if (ok && (columns & 0x08))
     ok = Line("DATE", FormatDateFixed(item.m_time)) && Line("TIME", FormatTimeFixed(item.m_time));
-  if ((columns & 0x10) && !volumeRef) Line("ATTR", AttributeText(a));
+  if ((columns & 0x10) && !volumeRef) Line("ATTR", AttributeLetters(a));
   if ((columns & 0x20) && !Line("DESC", Cdata(comment))) return false;
   const bool staysOpen =
       m_categories ? (a & kAttrCategoryRow) != 0 : (a & (kAttrArchiveFile | kAttrDirectory)) != 0;
@@ -139,9 +141,11 @@ bool CXmlWriter::WriteItem(const CFileItem& item, const std::string& comment) {
 
 bool CXmlWriter::EndFolder() { return Close(); }
 
-void CXmlWriter::Finish() {
+bool CXmlWriter::Finish() {
   m_file.Write("</REPORT>\n");
-  if (!m_file.Close()) ShowMessageText(kMsgTargetCreateError, Str(kMsgTargetCreateError));
+  if (m_file.Close()) return true;
+  ShowMessageText(kMsgTargetCreateError, Str(kMsgTargetCreateError));
+  return false;
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include "catalogue/CFolderNode.h"
 #include "catalogue/CVolumeRecord.h"
 #include "catalogue/DisplayName.h"
+#include "catalogue/Profile.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
@@ -78,12 +79,6 @@ std::string EscapeHtml(std::string_view text) {
 std::string SizeText(uint64_t size, bool bytesOnly) {
   if (size == kUnknownSize) return Str(kMsgUnknownSize);
   return bytesOnly ? FormatNumber(size) : FormatSize(size);
-}
-
-std::string AttributeText(uint32_t a) {
-  return Format("%c%c%c%c%c", (a & kAttrReadOnly) ? 'r' : '-', (a & kAttrArchiveBit) ? 'a' : '-',
-                (a & kAttrHidden) ? 'h' : '-', (a & kAttrSystem) ? 's' : '-',
-                (a & kAttrCompressed) ? 'c' : '-');
 }
 
 const std::string& VolumeTypeName(uint32_t type) { return Str(VolumeTypeStringId(uint16_t(type))); }

@@ -1,6 +1,7 @@
 #include "search/SearchResultItem.h"
 
 #include "catalogue/CFolderNode.h"
+#include "catalogue/RowText.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "resources/viewer/ViewerStrings.h"
@@ -20,12 +21,6 @@ constexpr ColumnSpec kColumns[kResultColumns] = {
     {143, 15, false}, {387, 4, false}, {141, 16, false}, {135, 10, true},
     {277, 10, true},  {278, 9, true},  {138, 6, false},  {303, 6, false},
 };
-
-std::string AttributeLetters(uint32_t a) {
-  return Format("%c%c%c%c%c", (a & kAttrReadOnly) ? 'r' : '-', (a & kAttrArchiveBit) ? 'a' : '-',
-                (a & kAttrHidden) ? 'h' : '-', (a & kAttrSystem) ? 's' : '-',
-                (a & kAttrCompressed) ? 'c' : '-');
-}
 
 }  // namespace
 

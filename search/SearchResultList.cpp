@@ -15,16 +15,6 @@ int Order(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int CompareFolded(const std::string& a, const std::string& b) {
-  const uint8_t* lower = CodePageLowerTable();
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t x = lower[uint8_t(a[i])], y = lower[uint8_t(b[i])];
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return Order(a.size(), b.size());
-}
-
 std::string HeaderLine() {
   std::string line;
   for (int c = 0; c < kResultColumns; ++c) line += ResultColumnTitle(c) + '\t';

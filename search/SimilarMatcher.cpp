@@ -13,8 +13,8 @@ bool SimilarMatcher::Prepare(std::string_view text) {
   m_m = m_pattern.size();
   m_k = m_m / 7 + 1;
   const size_t n = m_m + 1;
-  m_rows.reset(new (std::nothrow) int[3 * n]());
-  return m_rows != nullptr;
+  m_rows.reset(new int[3 * n]());
+  return true;
 }
 
 bool SimilarMatcher::Match(std::string_view name) {

@@ -16,7 +16,7 @@ bool ReadHeaderAt(FILE* f, uint64_t pos, RiffChunk* chunk) {
     return false;
   std::memcpy(chunk->id, header, 4);
   chunk->id[4] = '\0';
-  chunk->size = qv::filter::LoadU32(header + 4);
+  chunk->size = qv::filter::LoadLe32(header + 4);
   chunk->dataOffset = pos + kChunkHeaderSize;
   return true;
 }
