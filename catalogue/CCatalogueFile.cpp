@@ -3,6 +3,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/LeBytes.h"
+
 namespace {
 
 const char* ModeString(int mode) {
@@ -90,22 +92,35 @@ void CCatalogueFile::ClearError() {
 bool CCatalogueFile::ReadU16(uint16_t* v) {
   uint8_t b[2];
   if (!Read(b, 1, 2)) return false;
-  *v = static_cast<uint16_t>(b[0] | (b[1] << 8));
+  *v = qv::LoadLe16(b);
   return true;
 }
 
 bool CCatalogueFile::ReadU32(uint32_t* v) {
   uint8_t b[4];
   if (!Read(b, 1, 4)) return false;
-  *v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+  *v = qv::LoadLe32(b);
   return true;
 }
 
 bool CCatalogueFile::ReadU64(uint64_t* v) {
-  uint32_t lo = 0;
-  uint32_t hi = 0;
-  if (!ReadU32(&lo) || !ReadU32(&hi)) return false;
-  *v = (uint64_t(hi) << 32) | lo;
+  uint8_t b[8];
+  if (!Read(b, 1, 8)) return false;
+  *v = qv::LoadLe64(b);
+  return true;
+}
+
+bool CCatalogueFile::ReadCounted(std::string* text) {
+  uint16_t length = 0;
+  if (!ReadU16(&length)) {
+    text->clear();
+    return false;
+  }
+  text->resize(length);
+  if (length != 0 && !Read(text->data(), 1, length)) {
+    text->clear();
+    return false;
+  }
   return true;
 }
 
@@ -127,8 +142,7 @@ bool CopyRange(CCatalogueFile& source, int64_t from, int64_t to, CCatalogueFile&
   if (to < from) return false;
   if (!source.Seek(from, 1)) return false;
   if (from == to) return true;
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kCopyChunk]);
-  if (!buffer) return false;
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kCopyChunk]);
   const uint64_t total = static_cast<uint64_t>(to - from);
   uint64_t done = 0;
   while (done < total) {

@@ -49,6 +49,9 @@ class CCatalogueFile {
   bool ReadU16(uint16_t* v);
   bool ReadU32(uint32_t* v);
   bool ReadU64(uint64_t* v);
+  // A counted string: a 16-bit length n, then n ANSI bytes (no terminator; zero bytes
+  // are kept). Length 0 is the empty string. A failed read leaves `text` empty.
+  bool ReadCounted(std::string* text);
 
  private:
   FILE* m_stream = nullptr;

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <new>
 
+#include "catalogue/OutOfMemory.h"
 #include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/LeBytes.h"
 #include "platform/Messages.h"
 #include "resources/viewer/ViewerStrings.h"
 
@@ -16,7 +19,6 @@ namespace {
 constexpr uint32_t kMsgUnsupportedVersion = 112;
 constexpr uint32_t kMsgReadError = 113;
 constexpr uint32_t kMsgOpenError = 114;
-constexpr uint32_t kMsgOutOfMemory = 116;
 constexpr uint32_t kMsgOldVersion = 148;
 constexpr uint32_t kMsgWrongPassword = 178;
 
@@ -29,27 +31,14 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The extension of the file name, from its last dot (dot included); "" without one.
-std::string ExtensionOf(const std::string& path) {
-  std::string name = FileNameOf(path);
-  size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {};
-  struct stat sb {};
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
 
 // Reads the 16-byte trailer at the physical end; false when it cannot be read.
 bool ReadTrailer(CCatalogueFile& file, uint32_t* magic, uint32_t* version, uint32_t* offset) {
   uint8_t t[qv::kTrailerSize];
   if (!file.Seek(-int64_t(qv::kTrailerSize), 2) || !file.Read(t, 1, sizeof t)) return false;
-  *magic = qv::LoadU32(t);
-  *version = qv::LoadU32(t + 4);
-  *offset = qv::LoadU32(t + 8);
+  *magic = qv::LoadLe32(t);
+  *version = qv::LoadLe32(t + 4);
+  *offset = qv::LoadLe32(t + 8);
   return true;
 }
 
@@ -88,8 +77,8 @@ bool CQuorvaneDoc::HasEmbeddedCatalogue(const std::string& path) {
 }
 
 bool CQuorvaneDoc::IsSelfViewingCandidate(const std::string& path) const {
-  if (strcasecmp(ExtensionOf(path).c_str(), ".exe") == 0) return true;
-  return !m_selfPath.empty() && SameFile(path, m_selfPath);
+  if (strcasecmp(std::string(qv::DottedExtension(FileNameOf(path))).c_str(), ".exe") == 0) return true;
+  return !m_selfPath.empty() && qv::SameFilePath(path, m_selfPath);
 }
 
 // Sets the base when the file is a self-viewing copy. A trailer that cannot be
@@ -167,11 +156,7 @@ bool CQuorvaneDoc::ReadVolumeTable() {
     return false;
   }
   if (slots == 0) return true;
-  m_volumePositions.reset(new (std::nothrow) uint32_t[slots]);
-  if (!m_volumePositions) {
-    Show(kMsgOutOfMemory);
-    return false;
-  }
+  m_volumePositions.reset(new uint32_t[slots]);
   uint8_t* raw = reinterpret_cast<uint8_t*>(m_volumePositions.get());
   if (!m_file->Seek(qv::kVolumeTableOffset, 1) || !m_file->Read(raw, 4, slots)) {
     Show(kMsgReadError);
@@ -180,12 +165,19 @@ bool CQuorvaneDoc::ReadVolumeTable() {
   for (uint32_t i = 0; i < slots; ++i) {
     uint8_t b[4];
     std::memcpy(b, raw + 4 * size_t(i), 4);
-    m_volumePositions[i] = qv::LoadU32(b);
+    m_volumePositions[i] = qv::LoadLe32(b);
   }
   return true;
 }
 
 bool CQuorvaneDoc::OnOpenDocument(const std::string& path) {
+  if (qv::GuardMemory(false, [&] { return OpenDocument(path); })) return true;
+  OnCloseDocument();
+  m_header = {};
+  return false;
+}
+
+bool CQuorvaneDoc::OpenDocument(const std::string& path) {
   OnCloseDocument();
   m_header = {};
   m_embedded = false;
@@ -203,11 +195,7 @@ bool CQuorvaneDoc::OnOpenDocument(const std::string& path) {
   ok = ok && ReadHeader();
   if (ok && m_header.HasPassword()) ok = CheckPassword();
   ok = ok && ReadVolumeTable() && LoadCategories();
-  if (!ok) {
-    OnCloseDocument();
-    m_header = {};
-    return false;
-  }
+  if (!ok) return false;
   m_pathName = path;
   m_title = qv::Utf8ToAnsi(FileNameOf(path));
   return true;

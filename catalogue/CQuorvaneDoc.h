@@ -103,6 +103,8 @@ class CQuorvaneDoc {
   }
 
  private:
+  // The steps of OnOpenDocument; false leaves the cleaning up to it.
+  bool OpenDocument(const std::string& path);
   bool IsSelfViewingCandidate(const std::string& path) const;
   bool FindEmbeddedCatalogue();
   bool ReadHeader();

@@ -3,6 +3,8 @@
 // category tree to the readers and walks.
 #include "catalogue/CQuorvaneDoc.h"
 
+#include "catalogue/OutOfMemory.h"
+
 VolumeTable CQuorvaneDoc::Volumes() {
   VolumeTable table;
   table.file = m_file.get();
@@ -25,27 +27,40 @@ CVolumeRecord* CQuorvaneDoc::FindVolumeNode(const CVolumeRecord& record) {
   return ::FindVolumeNode(Volumes(), record);
 }
 
-uint64_t CQuorvaneDoc::ListVolumes(VolumeRows& rows) { return ::ListVolumes(Volumes(), rows); }
+// The document's operations are where running out of memory ends an operation
+// (message 116); what they fill is left empty or as far as it got.
+
+uint64_t CQuorvaneDoc::ListVolumes(VolumeRows& rows) {
+  return qv::GuardMemory(uint64_t(0), [&] { return ::ListVolumes(Volumes(), rows); });
+}
 
 CFolderNode* CQuorvaneDoc::ReadVolumeFolders(uint32_t slot, CNodeTree& tree, bool hideTrash,
                                              CVolumeRecord* record) {
-  return ::ReadVolumeFolders(Volumes(), slot, tree, TreeVariant::View, hideTrash, record);
+  CFolderNode* root = qv::GuardMemory(static_cast<CFolderNode*>(nullptr), [&] {
+    return ::ReadVolumeFolders(Volumes(), slot, tree, TreeVariant::View, hideTrash, record);
+  });
+  if (root == nullptr) tree.Clear();
+  return root;
 }
 
 ListTotals CQuorvaneDoc::ReadFolderToList(const CVolumeRecord& volume, const CFolderNode& folder,
                                           const ListOptions& options, FileRows& rows) {
   if (m_file == nullptr) return {0, 0, false};
-  return ::ReadFolderToList(*m_file, volume, folder, options, rows);
+  return qv::GuardMemory(ListTotals{0, 0, false}, [&] {
+    return ::ReadFolderToList(*m_file, volume, folder, options, rows);
+  });
 }
 
 bool CQuorvaneDoc::WalkVolumes(uint32_t first, uint32_t last, const WalkCallback& callback,
                                uint32_t flags) {
-  return ::WalkVolumes(Volumes(), m_folderStore, first, last, callback, flags);
+  return qv::GuardMemory(true, [&] {  // true: incomplete
+    return ::WalkVolumes(Volumes(), m_folderStore, first, last, callback, flags);
+  });
 }
 
 bool CQuorvaneDoc::WalkCategories(std::span<CTreeNode* const> folders,
                                   const CategoryCallback& callback) {
-  return ::WalkCategories(m_file.get(), folders, callback);
+  return qv::GuardMemory(true, [&] { return ::WalkCategories(m_file.get(), folders, callback); });
 }
 
 // Opening, step 11: the category tree and its index. A failure has shown message

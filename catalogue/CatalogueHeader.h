@@ -64,9 +64,6 @@ struct CatalogueHeader {
   uint8_t PasswordKey() const { return static_cast<uint8_t>(creationLow + creationHigh); }
 };
 
-uint32_t LoadU32(const uint8_t* p);
-void StoreU32(uint8_t* p, uint32_t v);
-
 // Splits 80 header bytes into fields (no checks).
 CatalogueHeader ParseHeader(const uint8_t* bytes);
 // The 80 bytes of a header.

@@ -1,7 +1,7 @@
 #include "catalogue/Categories.h"
 
 #include <algorithm>
-#include <new>
+#include <memory>
 
 #include "catalogue/CFolderNode.h"
 #include "platform/Messages.h"
@@ -10,13 +10,6 @@
 namespace {
 
 bool Damaged() { return false; }
-
-bool ReadCounted(CCatalogueFile& file, std::string& out) {
-  uint16_t length = 0;
-  if (!file.ReadU16(&length)) return Damaged();
-  out.resize(length);
-  return length == 0 || file.Read(out.data(), 1, length) || Damaged();
-}
 
 // Fills the embedded item of a reference from the volume, file or folder it names.
 bool ResolveFromVolume(const VolumeTable& table, CCategoryItem& item) {
@@ -69,7 +62,7 @@ bool SkipItem(CCatalogueFile& file) {
     uint32_t words[2];
     if (!file.Read(words, 4, 2)) return Damaged();
   }
-  return ReadCounted(file, text);
+  return file.ReadCounted(&text);
 }
 
 }  // namespace
@@ -79,20 +72,15 @@ CTreeNode* ReadCategoryItem(const VolumeTable& table) {
   uint32_t flags = 0;
   if (!file.ReadU32(&flags)) return nullptr;
   if (flags & kCategoryIsFolder) {
-    auto* folder = new (std::nothrow) CCategoryFolder;
-    if (folder == nullptr) return nullptr;
+    auto folder = std::make_unique<CCategoryFolder>();
     folder->m_flags = flags;
-    if (ReadCounted(file, folder->m_name)) return folder;
-    delete folder;
-    return nullptr;
+    return file.ReadCounted(&folder->m_name) ? folder.release() : nullptr;
   }
-  auto* item = new (std::nothrow) CCategoryItem;
-  if (item == nullptr) return nullptr;
+  auto item = std::make_unique<CCategoryItem>();
   item->m_flags = flags;
   if (file.ReadU32(&item->m_entryOffset) && file.ReadU32(&item->m_slot) &&
-      ReadCounted(file, item->m_path) && Resolve(table, *item))
-    return item;
-  delete item;
+      file.ReadCounted(&item->m_path) && Resolve(table, *item))
+    return item.release();
   return nullptr;
 }
 

@@ -5,15 +5,12 @@
 #include <vector>
 
 #include "catalogue/Lh5Source.h"
+#include "platform/LeBytes.h"
 
 namespace {
 
 // One place where every refusal of damaged chunk data passes.
 bool ChunkError() { return false; }
-
-uint32_t LoadU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // What a decode does with each piece; false fails the decode, `stop` ends it early
 // with success.
@@ -127,10 +124,10 @@ class CCallbackSink : public IPieceSink {
 bool ReadChunkHeader(CCatalogueFile& file, ChunkHeader* header) {
   uint8_t raw[kChunkHeaderSize];
   if (!file.Read(raw, sizeof raw, 1)) return false;
-  header->compressed = LoadU32(raw + ChunkHeader::kCompressed);
-  header->reserved = LoadU32(raw + ChunkHeader::kReserved);
-  header->unpacked = LoadU32(raw + ChunkHeader::kUnpacked);
-  header->packed = LoadU32(raw + ChunkHeader::kPacked);
+  header->compressed = qv::LoadLe32(raw + ChunkHeader::kCompressed);
+  header->reserved = qv::LoadLe32(raw + ChunkHeader::kReserved);
+  header->unpacked = qv::LoadLe32(raw + ChunkHeader::kUnpacked);
+  header->packed = qv::LoadLe32(raw + ChunkHeader::kPacked);
   return true;
 }
 

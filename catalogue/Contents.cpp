@@ -1,8 +1,6 @@
 #include "catalogue/Contents.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "catalogue/CFileItem.h"
 #include "catalogue/CVolumeRecord.h"
@@ -10,6 +8,8 @@
 #include "catalogue/Description.h"
 #include "catalogue/DescriptionBlock.h"
 #include "catalogue/Thumbnail.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/TempFolder.h"
@@ -28,25 +28,42 @@ bool OpenTarget(CCatalogueFile& target, const std::string& path, uint32_t failId
 
 }  // namespace
 
+CommentRead ReadCommentSlotText(CCatalogueFile& file, const CVolumeRecord& volume, uint32_t slot,
+                                std::string* text) {
+  text->clear();
+  if (volume.m_commentSize == 0) return CommentRead::kNoRoom;
+  const uint32_t size = volume.m_commentSize;
+  const int64_t at = volume.CommentSlotPosition(slot);
+  if (at <= 0 || size > kMaxCommentSlotBytes) return CommentRead::kDamaged;
+  CPositionKeeper keep(file);
+  // The slot must lie inside the file before its bytes are asked for.
+  const int64_t fileSize = file.Size();
+  if (fileSize < 0 || at > fileSize || int64_t(size) > fileSize - at) return CommentRead::kDamaged;
+  text->resize(size);
+  if (!file.Seek(at, 1) || !file.Read(text->data(), size, 1)) {
+    text->clear();
+    return CommentRead::kDamaged;
+  }
+  // A text that fills its slot has no terminator; a shorter one ends at its zero byte.
+  const size_t end = text->find('\0');
+  if (end != std::string::npos) text->resize(end);
+  return CommentRead::kOk;
+}
+
 std::optional<std::string> ReadCommentSlot(CCatalogueFile& file, const CVolumeRecord& volume,
                                            uint32_t slot) {
-  if (volume.m_commentSize == 0) {
-    Show(kMsgNoCommentRoom);
-    return std::nullopt;
+  std::string text;
+  switch (ReadCommentSlotText(file, volume, slot, &text)) {
+    case CommentRead::kOk:
+      return text;
+    case CommentRead::kNoRoom:
+      Show(kMsgNoCommentRoom);
+      break;
+    case CommentRead::kDamaged:
+      Show(kMsgReadError);
+      break;
   }
-  int64_t at = volume.CommentSlotPosition(slot);
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[size_t(volume.m_commentSize) + 1]);
-  if (!buffer) {
-    Show(kMsgNoMemory);
-    return std::nullopt;
-  }
-  CPositionKeeper keep(file);
-  if (at == 0 || !file.Seek(at, 1) || !file.Read(buffer.get(), volume.m_commentSize, 1)) {
-    Show(kMsgReadError);
-    return std::nullopt;
-  }
-  buffer[volume.m_commentSize] = '\0';  // a text that fills its slot has no terminator
-  return std::string(buffer.get());
+  return std::nullopt;
 }
 
 bool ReadDescription(CCatalogueFile& file, const CVolumeRecord* volume, const CFileItem& item,
@@ -98,7 +115,9 @@ bool SaveContents(CCatalogueFile& file, const CFileItem& item, const std::string
 std::string ContentsTempPath(const CFileItem& item) {
   std::string folder = qv::GetTempFolder();
   if (folder.empty()) return {};
-  return folder + qv::SafeFileName(item.m_name);
+  // Made safe in the code page (one byte a character), then named in UTF-8 like the
+  // files the save dialogs propose.
+  return folder + qv::AnsiToUtf8(qv::SafeFileName(item.m_name));
 }
 
 ShowResult ShowContents(CCatalogueFile& file, const CFileItem& item, std::string* written,
@@ -117,23 +136,19 @@ ShowResult ShowContents(CCatalogueFile& file, const CFileItem& item, std::string
 
 std::string ThumbnailFileName(const CFileItem& item) {
   std::string base = item.m_name;
-  size_t dot = base.rfind('.');
-  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  const size_t extension = qv::DottedExtension(base).size();
+  if (extension < base.size()) base.resize(base.size() - extension);  // ".name" stays whole
   return base + "." + qv::Str(356);
 }
 
 bool SaveThumbnail(CCatalogueFile& file, const CFileItem& item, const std::string& path) {
-  if (item.IsFolderRow() || item.m_descriptionLength < kDescHeaderSize) return false;
+  if (item.IsFolderRow() || !item.HasDescription()) return false;
   CPositionKeeper keep(file);
-  DescriptionHeader header;
-  if (!file.Seek(item.m_descriptionPos, 1) || !ReadDescriptionHeader(file, &header)) return false;
-  if (header.kind != kDescPicture && header.kind != kDescVideo) return false;
-  uint32_t infoSize = header.kind == kDescVideo ? kVideoInfoSize : kPictureInfoSize;
-  if (item.m_descriptionLength - kDescHeaderSize < infoSize) return false;
+  int64_t from = 0, to = 0;
+  if (!ThumbnailRange(file, item.m_descriptionPos, item.m_descriptionLength, &from, &to))
+    return false;
   CCatalogueFile target;
   if (!OpenTarget(target, path, kMsgFileCreateError)) return false;
-  int64_t from = item.m_descriptionPos + kDescHeaderSize + infoSize;
-  int64_t to = item.m_descriptionPos + int64_t(item.m_descriptionLength);
   bool ok = CopyRange(file, from, to, target, WriteRetryPrompt());
   if (target.Close() != 0) ok = false;
   if (!ok) Show(kMsgTempWriteError);

@@ -16,7 +16,6 @@ class CVolumeRecord;
 enum : uint32_t {
   kMsgReadError = 113,
   kMsgWriteError = 115,
-  kMsgNoMemory = 116,
   kMsgTempCreateError = 160,
   kMsgTempWriteError = 161,
   kMsgNoCommentRoom = 275,
@@ -24,9 +23,20 @@ enum : uint32_t {
   kMsgFreeSpaceRetry = 415,
 };
 
+// A comment slot larger than this is taken for damage rather than read (slots of
+// current records hold at most 65535 bytes; older records store the size in 32 bits).
+constexpr uint32_t kMaxCommentSlotBytes = 1u << 20;
+
+enum class CommentRead { kOk, kNoRoom, kDamaged };
+// Reads comment slot `slot` into `text` without showing a message: kNoRoom when the
+// volume has no room for comments, kDamaged when the slot lies outside the comment
+// area or the file, or is larger than kMaxCommentSlotBytes. `text` is empty unless kOk.
+CommentRead ReadCommentSlotText(CCatalogueFile& file, const CVolumeRecord& volume, uint32_t slot,
+                                std::string* text);
+
 // The text of comment slot `slot` of the volume (at most comment size bytes, cut at
 // the first zero byte). Message 275 when the volume has no room for comments, 113
-// when the slot cannot be read (or lies outside the area), 116 without memory.
+// when the slot cannot be read (or lies outside the area or the file).
 std::optional<std::string> ReadCommentSlot(CCatalogueFile& file, const CVolumeRecord& volume,
                                            uint32_t slot);
 
@@ -60,7 +70,6 @@ std::string ContentsTempPath(const CFileItem& item);
 
 // The proposed file name of a saved thumbnail: the base name with the extension "jpg".
 std::string ThumbnailFileName(const CFileItem& item);
-// Copies the bytes after the picture or video information (the JPEG stream) to
-// `path`, unchanged (message 354 when it cannot be created, 161 when writing fails).
-// False for rows of another kind.
+// Copies the row's ThumbnailRange (the JPEG stream) to `path`, unchanged (message 354
+// when it cannot be created, 161 when writing fails). False for rows without one.
 bool SaveThumbnail(CCatalogueFile& file, const CFileItem& item, const std::string& path);

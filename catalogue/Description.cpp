@@ -25,17 +25,12 @@ std::string ErrorText(size_t size) {
 
 // The text of a kind-1 block; false when it cannot be decoded.
 bool TextOfTextBlock(CCatalogueFile& file, int64_t position, uint32_t length,
-                     const DescriptionHeader& header, size_t size, std::string* text,
-                     bool* noMemory) {
+                     const DescriptionHeader& header, size_t size, std::string* text) {
   uint32_t textLength = 0;
   if (length - kDescHeaderSize < kTextInfoSize || !file.ReadU32(&textLength)) return false;
   if (size == 0) size = std::min<size_t>(textLength, kMaxDescriptionText) + 1;
   size_t limit = size - 1;
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[limit + 1]);
-  if (!buffer) {
-    *noMemory = true;
-    return false;
-  }
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[limit + 1]);
   size_t produced = 0;
   int64_t from = position + kDescHeaderSize + int64_t(header.infoSize);
   if (!ReadChunked(file, from, position + length, limit, buffer.get(), &produced)) return false;
@@ -130,15 +125,13 @@ bool ReadDescriptionText(CCatalogueFile& file, int64_t position, uint32_t length
   DescriptionHeader header;
   bool ok = length >= kDescHeaderSize && file.Seek(position, 1) &&
             ReadDescriptionHeader(file, &header);
-  bool noMemory = false;
   if (ok && header.kind == kDescText) {
-    ok = TextOfTextBlock(file, position, length, header, size, text, &noMemory);
+    ok = TextOfTextBlock(file, position, length, header, size, text);
   } else if (ok && (header.kind == kDescPicture || header.kind == kDescVideo)) {
     ok = TextOfMediaBlock(file, position, length, header.kind, size, text);
   } else if (ok) {
     return true;
   }
-  if (noMemory) return false;
   if (!ok) *text = ErrorText(size == 0 ? kInfoLineMax + 1 : size);
   return true;
 }

@@ -3,13 +3,12 @@
 #include <cstring>
 
 #include "catalogue/CCatalogueFile.h"
+#include "platform/LeBytes.h"
 
 namespace {
 
-uint32_t U32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint64_t U64(const uint8_t* p) { return U32(p) | uint64_t(U32(p + 4)) << 32; }
+using qv::LoadLe32;
+using qv::LoadLe64;
 
 // A zero-terminated text inside a fixed field; a field without terminator is whole.
 std::string FieldText(const uint8_t* p, size_t width) {
@@ -29,32 +28,32 @@ bool ParseMediaInfo(const uint8_t* raw, size_t size, uint32_t kind, MediaInfo* i
   *info = MediaInfo();
   info->kind = kind;
   if (size < info->InfoSize()) return false;
-  info->payload = U32(raw + 0);
-  info->thumbWidth = U32(raw + 4);
-  info->thumbHeight = U32(raw + 8);
-  info->thumbBits = U32(raw + 12);
+  info->payload = LoadLe32(raw + 0);
+  info->thumbWidth = LoadLe32(raw + 4);
+  info->thumbHeight = LoadLe32(raw + 8);
+  info->thumbBits = LoadLe32(raw + 12);
   if (kind == kDescPicture) {
     info->formatName = FieldText(raw + 16, 32);
-    info->pictureWidth = U32(raw + 48);
-    info->pictureHeight = U32(raw + 52);
-    info->pictureBits = U32(raw + 56);
-    info->colours = U32(raw + 64);
-    info->flags = U32(raw + 68);
+    info->pictureWidth = LoadLe32(raw + 48);
+    info->pictureHeight = LoadLe32(raw + 52);
+    info->pictureBits = LoadLe32(raw + 56);
+    info->colours = LoadLe32(raw + 64);
+    info->flags = LoadLe32(raw + 68);
     return true;
   }
   info->videoFormat = FieldText(raw + 16, 11);
   info->audioFormat = FieldText(raw + 27, 21);
-  info->videoWidth = U32(raw + 48);
-  info->videoHeight = U32(raw + 52);
-  uint64_t fpsBits = U64(raw + 56);
+  info->videoWidth = LoadLe32(raw + 48);
+  info->videoHeight = LoadLe32(raw + 52);
+  uint64_t fpsBits = LoadLe64(raw + 56);
   memcpy(&info->fps, &fpsBits, sizeof info->fps);
-  info->frames = U32(raw + 64);
-  info->duration = static_cast<int64_t>(U64(raw + 72));
-  info->channels = U32(raw + 80);
-  info->sampleRate = U32(raw + 84);
-  info->audioBits = U32(raw + 88);
-  info->samples = U32(raw + 92);
-  info->flags = U32(raw + 96);
+  info->frames = LoadLe32(raw + 64);
+  info->duration = static_cast<int64_t>(LoadLe64(raw + 72));
+  info->channels = LoadLe32(raw + 80);
+  info->sampleRate = LoadLe32(raw + 84);
+  info->audioBits = LoadLe32(raw + 88);
+  info->samples = LoadLe32(raw + 92);
+  info->flags = LoadLe32(raw + 96);
   return true;
 }
 

@@ -1,7 +1,7 @@
-// Where the viewer keeps its settings, and the names as the viewer shows them.
+// The names as the viewer shows them.
 //
-// The viewer, its exports, its search and qvcat read the same values below one
-// HKCU root and give a stored name the same letter case ("Show"), so a name looks
+// The viewer, its exports, its search and qvcat read "Show" below one HKCU root
+// (catalogue/Profile.h) and give a stored name the same letter case ("Show"), so a name looks
 // alike in the tree, the list, a search result, an exported file and a qvcat
 // listing. Stored names keep their bytes; only the displayed copy changes.
 #pragma once
@@ -10,19 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/CodePage.h"  // UpperCodePageString
+
 class CFolderNode;
 
 namespace qv {
-
-// The viewer's root key below HKCU; each section is a key under it.
-inline constexpr char kViewerRegistryRoot[] = "Software\\Halvernix\\Quorvane 3 Viewer";
-
-// The root followed by "\" and `section`; the root alone for an empty section.
-std::string ViewerSectionKey(std::string_view section);
-
-// A number of a section under the viewer's root: a REG_DWORD, or a REG_SZ that
-// starts with a decimal number; `fallback` for anything else.
-uint32_t ReadViewerDword(std::string_view section, std::string_view name, uint32_t fallback);
 
 // The viewer's "Show" (section "Settings"): one of the letter cases below.
 uint32_t ShowSetting();
@@ -35,9 +27,6 @@ enum : uint32_t {
   kShowCapitalized = 3,   // first letter upper, the rest lower
   kShowFoldersUpper = 4,  // folders (attribute 0x10) upper, everything else lower
 };
-
-// `s` with every lower-case letter of the code page in force made upper case.
-std::string UpperCodePageString(std::string_view s);
 
 // The stored name in the letter case of `show`; unknown values leave it as stored.
 // `folder` is true for folders (attribute 0x10), not for archives.

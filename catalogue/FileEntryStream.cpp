@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <new>
 
-#include "catalogue/LeBytes.h"
+#include "platform/LeBytes.h"
 #include "catalogue/VolumeReader.h"
 
 CFileEntryStream::CFileEntryStream(CCatalogueFile& file)
-    : m_file(file), m_buffer(new (std::nothrow) uint8_t[kCapacity]), m_fileSize(file.Size()) {}
+    : m_file(file), m_buffer(new uint8_t[kCapacity]), m_fileSize(file.Size()) {}
 
 bool CFileEntryStream::Ensure(size_t n) {
   if (m_pos >= m_bufferStart && m_pos - m_bufferStart <= int64_t(m_bufferLength) &&

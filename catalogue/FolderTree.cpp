@@ -1,9 +1,10 @@
 #include "catalogue/FolderTree.h"
 
 #include <algorithm>
-#include <new>
+#include <memory>
 #include <string>
 
+#include "catalogue/DescriptionBlock.h"
 #include "catalogue/DisplayName.h"
 #include "catalogue/FileEntryStream.h"
 #include "platform/Messages.h"
@@ -16,31 +17,29 @@ void Report(uint32_t id) {
   qv::ShowMessage(qv::ViewerStrings(), id, qv::MsgButtons::Ok, qv::MsgIcon::Error);
 }
 
-enum class ReadFailure { None, Read, Memory };
-
 // Reads child lists without recursion: `open` holds the node that receives the
-// items of each open level, or nullptr for a level below a hidden folder.
-ReadFailure ReadChildLists(CCatalogueFile& file, CNodeTree& tree, CFolderNode* parent,
+// items of each open level, or nullptr for a level below a hidden folder. False on a
+// read failure.
+bool ReadChildLists(CCatalogueFile& file, CNodeTree& tree, CFolderNode* parent,
                            int64_t treeStart, bool forView, bool hideTrash) {
   std::vector<CFolderNode*> open;
   open.push_back(parent);
   CFolderNode scratch;
   while (!open.empty()) {
     uint32_t item = 0;
-    if (!file.ReadU32(&item)) return ReadFailure::Read;
+    if (!file.ReadU32(&item)) return false;
     if (item == 0) {
       open.pop_back();
       continue;
     }
     CFolderNode* owner = open.back();
     const int64_t offset = file.Tell() - treeStart;
-    if (!ReadFolderEntry(file, scratch)) return ReadFailure::Read;
+    if (!ReadFolderEntry(file, scratch)) return false;
     if (owner == nullptr || (hideTrash && scratch.m_rating == kTrashRating)) {
       open.push_back(nullptr);
       continue;
     }
-    CFolderNode* node = new (std::nothrow) CFolderNode;
-    if (node == nullptr) return ReadFailure::Memory;
+    CFolderNode* node = new CFolderNode;
     std::swap(node->m_name, scratch.m_name);
     node->m_attributes = scratch.m_attributes;
     node->m_commentSlot = scratch.m_commentSlot;
@@ -55,19 +54,19 @@ ReadFailure ReadChildLists(CCatalogueFile& file, CNodeTree& tree, CFolderNode* p
     tree.AddChild(owner, node);
     open.push_back(node);
   }
-  return ReadFailure::None;
+  return true;
 }
 
 }  // namespace
 
 bool ReadFolderTreeIntoView(CCatalogueFile& file, CNodeTree& tree, CFolderNode* parent,
                             int64_t treeStart, bool hideTrash) {
-  return ReadChildLists(file, tree, parent, treeStart, true, hideTrash) == ReadFailure::None;
+  return ReadChildLists(file, tree, parent, treeStart, true, hideTrash);
 }
 
 bool ReadFolderTreeIntoStore(CCatalogueFile& file, CNodeTree& tree, CFolderNode* parent,
                              int64_t treeStart) {
-  return ReadChildLists(file, tree, parent, treeStart, false, false) == ReadFailure::None;
+  return ReadChildLists(file, tree, parent, treeStart, false, false);
 }
 
 CFolderNode* ReadVolumeFolders(const VolumeTable& table, uint32_t slot, CNodeTree& tree,
@@ -75,28 +74,22 @@ CFolderNode* ReadVolumeFolders(const VolumeTable& table, uint32_t slot, CNodeTre
   tree.Clear();
   if (table.file == nullptr) return nullptr;
   CCatalogueFile& file = *table.file;
-  const int64_t saved = file.Tell();
+  CPositionKeeper keep(file);
   CVolumeRecord local;
   CVolumeRecord& volume = record != nullptr ? *record : local;
-  ReadFailure failure = ReadFailure::Read;
+  bool ok = ReadVolume(table, slot, volume);
   CFolderNode* root = nullptr;
-  if (ReadVolume(table, slot, volume)) {
-    root = new (std::nothrow) CFolderNode;
-    failure = root == nullptr ? ReadFailure::Memory : ReadFailure::None;
-  }
-  if (root != nullptr) {
+  if (ok) {
+    root = new CFolderNode;
     tree.AddChild(tree.Root(), root);
-    if (ReadRootFolder(file, *root) == 0)
-      failure = ReadFailure::Read;
-    else
-      failure = ReadChildLists(file, tree, root, volume.m_treeStart, variant == TreeVariant::View,
-                               hideTrash && variant == TreeVariant::View);
+    ok = ReadRootFolder(file, *root) != 0 &&
+         ReadChildLists(file, tree, root, volume.m_treeStart, variant == TreeVariant::View,
+                        hideTrash && variant == TreeVariant::View);
     root->m_displayName = root->m_name;
   }
-  file.Seek(saved, 1);
-  if (failure == ReadFailure::None) return root;
+  if (ok) return root;
   tree.Clear();
-  Report(failure == ReadFailure::Memory ? 116 : 113);
+  Report(113);
   return nullptr;
 }
 
@@ -114,14 +107,13 @@ void FillRowFromFolder(const CFolderNode& folder, CFileItem& row) {
 namespace {
 
 // The subfolder and archive rows of `folder`, as the options say.
-bool ListFolderRows(const CFolderNode& folder, const ListOptions& options, FileRows& rows,
+void ListFolderRows(const CFolderNode& folder, const ListOptions& options, FileRows& rows,
                     ListTotals& totals) {
   for (CFolderNode* child = folder.FirstFolder(); child != nullptr; child = child->NextFolder()) {
     const bool archive = child->IsArchive();
     if (archive ? !options.showArchives : !options.showFolders) continue;
     if (options.hideTrash && child->m_rating == kTrashRating) continue;
-    auto row = std::unique_ptr<CFileItem>(new (std::nothrow) CFileItem);
-    if (row == nullptr) return false;
+    auto row = std::make_unique<CFileItem>();
     FillRowFromFolder(*child, *row);
     if (archive) {
       totals.totalSize += child->m_size;
@@ -129,7 +121,6 @@ bool ListFolderRows(const CFolderNode& folder, const ListOptions& options, FileR
     }
     rows.push_back(std::move(row));
   }
-  return true;
 }
 
 // The folder's file entries; reports what ended the listing early.
@@ -143,11 +134,7 @@ bool ListFileRows(CCatalogueFile& file, const CVolumeRecord& volume, const CFold
   const uint64_t fit = remaining > 0 ? uint64_t(remaining) / kFileEntryMinSize : 0;
   rows.reserve(rows.size() + size_t(std::min<uint64_t>(folder.m_fileCount, fit)));
   for (uint32_t i = 0; i < folder.m_fileCount; ++i) {
-    auto row = std::unique_ptr<CFileItem>(new (std::nothrow) CFileItem);
-    if (row == nullptr) {
-      Report(116);
-      return false;
-    }
+    auto row = std::make_unique<CFileItem>();
     if (!entries.Next(*row)) {
       Report(113);
       return false;
@@ -169,23 +156,13 @@ ListTotals ReadFolderToList(CCatalogueFile& file, const CVolumeRecord& volume,
                             const CFolderNode& folder, const ListOptions& options, FileRows& rows) {
   ListTotals totals;
   rows.clear();
-  const int64_t saved = file.Tell();
-  try {
-    auto parentRow = std::make_unique<CFileItem>();
-    parentRow->m_name = "..";
-    parentRow->m_attributes = kAttrDirectory;
-    rows.push_back(std::move(parentRow));
-    if (!ListFolderRows(folder, options, rows, totals)) {
-      Report(116);
-      totals.complete = false;
-    } else if (!ListFileRows(file, volume, folder, options, rows, totals)) {
-      totals.complete = false;
-    }
-  } catch (const std::bad_alloc&) {
-    Report(116);
-    totals.complete = false;
-  }
-  file.Seek(saved, 1);
+  CPositionKeeper keep(file);
+  auto parentRow = std::make_unique<CFileItem>();
+  parentRow->m_name = "..";
+  parentRow->m_attributes = kAttrDirectory;
+  rows.push_back(std::move(parentRow));
+  ListFolderRows(folder, options, rows, totals);
+  if (!ListFileRows(file, volume, folder, options, rows, totals)) totals.complete = false;
   return totals;
 }
 
@@ -193,23 +170,14 @@ uint64_t ListVolumes(const VolumeTable& table, VolumeRows& rows) {
   rows.clear();
   uint64_t sum = 0;
   if (table.file == nullptr) return 0;
-  const int64_t saved = table.file->Tell();
+  CPositionKeeper keep(*table.file);
   const uint32_t count = std::min<uint64_t>(table.count, table.positions.size());
-  try {
-    for (uint32_t slot = 0; slot < count; ++slot) {
-      auto record = std::unique_ptr<CVolumeRecord>(new (std::nothrow) CVolumeRecord);
-      if (record == nullptr) {
-        Report(116);
-        break;
-      }
-      if (!ReadVolume(table, slot, *record)) Report(113);
-      record->m_slot = slot;
-      sum += record->m_totalSize;
-      rows.push_back(std::move(record));
-    }
-  } catch (const std::bad_alloc&) {
-    Report(116);
+  for (uint32_t slot = 0; slot < count; ++slot) {
+    auto record = std::make_unique<CVolumeRecord>();
+    if (!ReadVolume(table, slot, *record)) Report(113);
+    record->m_slot = slot;
+    sum += record->m_totalSize;
+    rows.push_back(std::move(record));
   }
-  table.file->Seek(saved, 1);
   return sum;
 }

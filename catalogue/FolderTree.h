@@ -34,9 +34,9 @@ enum class TreeVariant { View, Store };
 
 // Reads the record of `slot` (into `record` when given), then the whole folder tree
 // of the volume into the cleared `tree` (see above). The view variant hides rated-5
-// folders when `hideTrash` is set. On a read failure shows message 113 (116 when
-// memory runs out), clears the tree and returns nullptr; otherwise the root folder
-// node. The file position is restored.
+// folders when `hideTrash` is set. On a read failure shows message 113, clears the
+// tree and returns nullptr; otherwise the root folder node. The file position is
+// restored. Allocations throw std::bad_alloc (see OutOfMemory.h).
 CFolderNode* ReadVolumeFolders(const VolumeTable& table, uint32_t slot, CNodeTree& tree,
                                TreeVariant variant, bool hideTrash,
                                CVolumeRecord* record = nullptr);
@@ -53,14 +53,14 @@ struct ListOptions {
 struct ListTotals {
   uint64_t totalSize = 0;  // listed files and archives
   uint32_t fileCount = 0;  // listed files and archives
-  bool complete = true;    // false when a read or an allocation failed
+  bool complete = true;    // false when a read failed
 };
 
 using FileRows = std::vector<std::unique_ptr<CFileItem>>;
 
 // Fills `rows` (cleared first) with "..", the folder's subfolders and archives as
-// the options say, then its file entries. Reports 113 (read) or 116 (memory) through
-// the messages interface and stops there. The file position is restored.
+// the options say, then its file entries. Reports 113 through the messages interface
+// when a read fails and stops there. The file position is restored.
 ListTotals ReadFolderToList(CCatalogueFile& file, const CVolumeRecord& volume,
                             const CFolderNode& folder, const ListOptions& options, FileRows& rows);
 

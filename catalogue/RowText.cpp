@@ -32,11 +32,6 @@ std::string AttributeLetters(uint32_t a) {
   return out;
 }
 
-std::string_view Extension(std::string_view name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-}
-
 bool IsParentRow(const CFileItem& item) {
   return item.m_name == ".." && item.m_entryPos == 0 && !item.IsFolderRow();
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Files.h"  // Extension
+
 class CFileItem;
 class CVolumeRecord;
 
@@ -43,8 +45,6 @@ struct RowTextOptions {
 // "rahsc" with "-" for each absent attribute.
 std::string AttributeLetters(uint32_t attributes);
 void AppendAttributeLetters(std::string& out, uint32_t attributes);
-// The extension after the last dot ("" without one).
-std::string_view Extension(std::string_view name);
 bool IsParentRow(const CFileItem& item);
 bool IsFolderLike(const CFileItem& item);  // a folder or an archive
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "catalogue/CCatalogueFile.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
 #include "resources/viewer/ViewerStrings.h"
@@ -31,20 +32,10 @@ void RemoveTarget(const std::string& path) {
 
 }  // namespace
 
-bool SameFilePath(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  std::error_code ea, eb;
-  auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
-  auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
-  return !ea && !eb && ca == cb;
-}
-
 SaveCopyResult SaveCopy(CCatalogueFile& source, const std::string& targetPath,
                         const std::vector<std::string>& openPaths) {
   for (const std::string& open : openPaths) {
-    if (SameFilePath(open, targetPath)) {
+    if (qv::SameFilePath(open, targetPath)) {
       Show(kMsgAlreadyOpen);
       return SaveCopyResult::AlreadyOpen;
     }

@@ -19,10 +19,6 @@ enum : uint32_t {
 
 enum class SaveCopyResult { Copied, AlreadyOpen, OpenFailed, WriteFailed };
 
-// True when both paths name the same file: compared after resolving links, "." and
-// ".." (and by device and inode when both exist), never as plain strings.
-bool SameFilePath(const std::string& a, const std::string& b);
-
 // Copies `source` to `targetPath`. `openPaths` are the catalogues open in the program:
 // a target among them gives message 186. The target is created with mode 1 (message
 // 114 when it cannot be); progress goes to the status line as message 422; success

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "catalogue/CCatalogueFile.h"
+#include "catalogue/OutOfMemory.h"
 #include "catalogue/WalkVolumes.h"
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
@@ -31,9 +33,7 @@ int Percent(uint64_t done, uint64_t total) {
 }  // namespace
 
 std::string NameExtension(std::string_view name) {
-  size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return {};
-  return qv::FoldCodePageString(name.substr(dot));
+  return qv::FoldCodePageString(qv::DottedExtension(name));
 }
 
 std::string ExtensionTypeText(IExtensionTypeNames& names, const std::string& extension) {
@@ -41,9 +41,7 @@ std::string ExtensionTypeText(IExtensionTypeNames& names, const std::string& ext
   std::string name = extension.size() >= 2 ? names.TypeName(extension) : std::string();
   if (!name.empty()) return name;
   if (extension.size() < 2) return qv::Str(kStrFile);
-  std::string upper = extension.substr(1);
-  for (char& c : upper) c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return upper + " " + qv::Str(kStrFile);
+  return qv::UpperCodePageString(extension.substr(1)) + " " + qv::Str(kStrFile);
 }
 
 void CStatisticsTable::Add(std::string_view name, uint64_t size) {
@@ -157,7 +155,10 @@ bool CStatisticsCount::Start(const VolumeTable& volumes, std::vector<uint32_t> s
   m_running = true;
   m_thread = std::thread([this, &volumes, slots = std::move(slots), selected = std::move(selected),
                           progress = std::move(progress), table] {
-    m_outcome = CountStatistics(volumes, slots, selected, m_stop, progress, table);
+    // The worker's boundary: running out of memory fails the count with message 116.
+    m_outcome = qv::GuardMemory(StatsOutcome::Failed, [&] {
+      return CountStatistics(volumes, slots, selected, m_stop, progress, table);
+    });
     m_running = false;
   });
   return true;

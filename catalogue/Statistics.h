@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/DesktopTypes.h"
+
 struct VolumeTable;
 
 enum : uint32_t {
@@ -29,13 +31,7 @@ enum : uint32_t {
   kMsgStatsExportError = 288,
 };
 
-// Answers the desktop's type name of a file named "noname" + extension; "" when it
-// has none.
-class IExtensionTypeNames {
- public:
-  virtual ~IExtensionTypeNames() = default;
-  virtual std::string TypeName(const std::string& extension) = 0;
-};
+using qv::IExtensionTypeNames;  // platform/DesktopTypes.h
 
 // Knows no names: every extension gets the "Soubor" rules.
 class CNoTypeNames : public IExtensionTypeNames {

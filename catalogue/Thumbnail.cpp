@@ -163,21 +163,34 @@ bool ReadThumbnailSizeOf(CCatalogueFile& file, int64_t position, uint32_t length
   return true;
 }
 
-bool DecodeThumbnail(CCatalogueFile& file, int64_t position, uint32_t length, CDib* out) {
+bool ThumbnailRange(CCatalogueFile& file, int64_t position, uint32_t length, int64_t* from,
+                    int64_t* to) {
   if (length < kDescHeaderSize) return false;
   CPositionKeeper keep(file);
   DescriptionHeader header;
   MediaInfo info;
   if (!file.Seek(position, 1) || !ReadDescriptionHeader(file, &header)) return false;
   if (header.kind != kDescPicture && header.kind != kDescVideo) return false;
-  uint32_t infoSize = header.kind == kDescVideo ? kVideoInfoSize : kPictureInfoSize;
-  if (length - kDescHeaderSize < infoSize) return false;
+  const uint32_t infoSize = header.kind == kDescVideo ? kVideoInfoSize : kPictureInfoSize;
+  if (length - kDescHeaderSize <= infoSize) return false;
   if (!ReadMediaInfo(file, header.kind, &info) || !info.HasThumbnail()) return false;
+  *from = position + kDescHeaderSize + infoSize;
+  *to = position + int64_t(length);
+  return true;
+}
+
+bool DecodeThumbnail(CCatalogueFile& file, int64_t position, uint32_t length, CDib* out) {
+  CPositionKeeper keep(file);
+  int64_t from = 0, to = 0;
+  if (!ThumbnailRange(file, position, length, &from, &to) || !file.Seek(position, 1)) return false;
+  DescriptionHeader header;
+  MediaInfo info;
+  if (!ReadDescriptionHeader(file, &header) || !ReadMediaInfo(file, header.kind, &info))
+    return false;
   if (info.thumbBits != 24) return false;
   CDib dib;
   if (!CreateDib(info.thumbWidth, info.thumbHeight, 24, info.TopDown(), &dib, false)) return false;
-  uint64_t available = length - kDescHeaderSize - infoSize;
-  if (!DecodeJpegInto(file.Stream(), available, &dib)) return false;
+  if (!file.Seek(from, 1) || !DecodeJpegInto(file.Stream(), uint64_t(to - from), &dib)) return false;
   *out = std::move(dib);
   return true;
 }

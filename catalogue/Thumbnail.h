@@ -17,6 +17,15 @@ class CCatalogueFile;
 // when the block has no thumbnail or decoding fails. The file position is restored.
 bool DecodeThumbnail(CCatalogueFile& file, int64_t position, uint32_t length, CDib* out);
 
+// The thumbnail's bytes of the description block at `position` (`length` bytes): the
+// catalogue range [*from, *to) from the end of the picture or video information to the
+// end of the block, a trailing text included (a JPEG reader stops at the stream's end).
+// Saving, exporting and previewing a thumbnail all take this range. False when the
+// block is of another kind, has no thumbnail (width, height or bits 0) or no bytes
+// after the information. The file position is restored.
+bool ThumbnailRange(CCatalogueFile& file, int64_t position, uint32_t length, int64_t* from,
+                    int64_t* to);
+
 // Raises *maxWidth and *maxHeight to the thumbnail size of the block, if it has one.
 // The file position is restored. False when the block has no readable information.
 bool ReadThumbnailSizeOf(CCatalogueFile& file, int64_t position, uint32_t length,

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "catalogue/LeBytes.h"
+#include "platform/LeBytes.h"
 
 using qv::LoadLe16;
 using qv::LoadLe32;
@@ -12,17 +12,6 @@ namespace {
 
 // Every damaged-record exit passes here (one place for a breakpoint).
 bool Damaged() { return false; }
-
-bool ReadCounted(CCatalogueFile& file, std::string& out) {
-  uint16_t length = 0;
-  if (!file.ReadU16(&length)) return Damaged();
-  out.resize(length);
-  if (length != 0 && !file.Read(out.data(), 1, length)) {
-    out.clear();
-    return Damaged();
-  }
-  return true;
-}
 
 void DecodeFixedFields(const uint8_t* b, CVolumeRecord& r) {
   size_t nameLength = 0;
@@ -45,9 +34,9 @@ void DecodeFixedFields(const uint8_t* b, CVolumeRecord& r) {
 
 bool ReadStrings(CCatalogueFile& file, CVolumeRecord& r) {
   for (std::string& path : r.m_sourcePaths)
-    if (!ReadCounted(file, path)) return false;
-  return ReadCounted(file, r.m_createdBy) && ReadCounted(file, r.m_createdOn) &&
-         ReadCounted(file, r.m_sourceLabel) && ReadCounted(file, r.m_sourcePath);
+    if (!file.ReadCounted(&path)) return false;
+  return file.ReadCounted(&r.m_createdBy) && file.ReadCounted(&r.m_createdOn) &&
+         file.ReadCounted(&r.m_sourceLabel) && file.ReadCounted(&r.m_sourcePath);
 }
 
 // Fields 31-41, as far as the version has them.
@@ -66,7 +55,7 @@ bool ReadExtension(CCatalogueFile& file, CVolumeRecord& r) {
     r.m_reserved5 = LoadLe64(b + 20);
   }
   if (r.m_version >= 0x205) {
-    if (!ReadCounted(file, r.m_fileSystem) || !file.Read(b, 1, 8)) return Damaged();
+    if (!file.ReadCounted(&r.m_fileSystem) || !file.Read(b, 1, 8)) return Damaged();
     r.m_serialNumber = LoadLe32(b);
     r.m_reserved2 = LoadLe32(b + 4);
   }
@@ -133,7 +122,7 @@ CVolumeRecord* FindVolumeNode(const VolumeTable& table, const CVolumeRecord& rec
 }
 
 bool ReadFolderEntry(CCatalogueFile& file, CFolderNode& node) {
-  if (!ReadCounted(file, node.m_name)) return false;
+  if (!file.ReadCounted(&node.m_name)) return false;
   const int64_t afterName = file.Tell();
   uint8_t b[kFolderEntryFixedSize];
   if (afterName < 0 || !file.Read(b, 1, sizeof b)) return Damaged();

@@ -124,11 +124,7 @@ bool WalkVolumes(const VolumeTable& table, CNodeTree& store, uint32_t first, uin
     if (volume == nullptr) volume = &record;
     std::string path = (flags & kWalkPathsFromRoot) ? std::string("\\") : record.m_name + "\\";
     store.Clear();
-    CFolderNode* root = new (std::nothrow) CFolderNode;
-    if (root == nullptr) {
-      incomplete = true;
-      break;
-    }
+    CFolderNode* root = new CFolderNode;
     store.AddChild(store.Root(), root);
     if (ReadRootFolder(file, *root) == 0 ||
         !ReadFolderTreeIntoStore(file, store, root, record.m_treeStart)) {

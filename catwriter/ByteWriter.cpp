@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/LeBytes.h"
+
 namespace qv {
 
 ByteWriter& ByteWriter::U8(uint8_t v) {
@@ -53,7 +55,7 @@ bool ByteWriter::PatchU16(size_t offset, uint16_t v) {
 
 bool PatchU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t v) {
   if (offset > bytes.size() || bytes.size() - offset < 4) return false;
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = uint8_t(v >> (8 * i));
+  StoreLe32(bytes.data() + offset, v);
   return true;
 }
 

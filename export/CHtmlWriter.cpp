@@ -9,9 +9,12 @@
 
 #include "catalogue/CFolderNode.h"
 #include "catalogue/DisplayName.h"
+#include "catalogue/ListSort.h"
+#include "catalogue/Profile.h"
 #include "export/ExportFormat.h"
 #include "export/HtmlIcons.h"
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
@@ -31,14 +34,7 @@ int CreateFile(const std::string& path) {
 
 // Writes all of `data` to `fd` and closes it; false on any failure.
 bool WriteAndClose(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  bool ok = true;
-  for (size_t done = 0; ok && done < size;) {
-    const ssize_t n = ::write(fd, p + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    done += ok ? size_t(n) : 0;
-  }
+  const bool ok = WriteAll(fd, data, size);
   return ::close(fd) == 0 && ok;
 }
 
@@ -117,6 +113,7 @@ bool CHtmlWriter::Begin(const std::string& path, const std::string& catalogueNam
   }
   if (m_config.icons && !WriteIcons()) return false;
   m_root = std::make_unique<HtmlNode>();
+  m_pages.clear();
   m_current = m_root.get();
   m_currentVolume = nullptr;
   return true;
@@ -147,7 +144,18 @@ bool CHtmlWriter::Volume(const CVolumeRecord& volume, const std::string& comment
   node->volume = std::make_unique<CVolumeRecord>(volume);
   node->page = volume.m_fileArea;
   m_current = m_currentVolume = node;
-  return true;
+  return ClaimPage(*node);
+}
+
+bool CHtmlWriter::ClaimPage(HtmlNode& node) {
+  if (m_pages.insert(node.page).second) return true;
+  // Page numbers are positions in the catalogue; a damaged catalogue can give two
+  // nodes one number. The later node's pages would overwrite the earlier ones.
+  node.pageTaken = true;
+  ShowMessageText(kMsgPageNumberTaken, Format(Str(kMsgPageNumberTaken).c_str(),
+                                              DetailsPageName(node.page).c_str(),
+                                              node.Name().c_str()));
+  return false;
 }
 
 bool CHtmlWriter::Folder(const CFileItem& entry, const std::string& comment,
@@ -161,7 +169,7 @@ bool CHtmlWriter::Folder(const CFileItem& entry, const std::string& comment,
   m_current = node;
   if (m_currentVolume != nullptr)
     Messages().Status(Format(Str(kMsgExporting).c_str(), (m_currentVolume->Name() + path).c_str()));
-  return true;
+  return ClaimPage(*node);
 }
 
 bool CHtmlWriter::File(const CFileItem& item, const std::string& comment,
@@ -190,8 +198,11 @@ bool CHtmlWriter::EndFolder() {
   if (m_current == nullptr || m_current == m_root.get()) return true;
   HtmlNode& node = *m_current;
   SortChildren(node, false);
-  bool ok = WritePage(m_folderPath + DetailsPageName(node.page), DetailsPage(node));
-  ok = WritePage(m_folderPath + ThumbnailsPageName(node.page), ThumbnailsPage(node)) && ok;
+  bool ok = true;
+  if (!node.pageTaken) {
+    ok = WritePage(m_folderPath + DetailsPageName(node.page), DetailsPage(node));
+    ok = WritePage(m_folderPath + ThumbnailsPageName(node.page), ThumbnailsPage(node)) && ok;
+  }
   node.children.clear();
   node.children.shrink_to_fit();
   if (&node == m_currentVolume) m_currentVolume = nullptr;
@@ -202,75 +213,30 @@ bool CHtmlWriter::EndFolder() {
   return ok;
 }
 
-void CHtmlWriter::Finish() {
-  if (!m_root) return;
+bool CHtmlWriter::Finish() {
+  if (!m_root) return true;
   SortChildren(*m_root, true);
-  WritePage(m_path, MainPage());
+  const bool ok = WritePage(m_path, MainPage());
   m_root.reset();
   m_current = m_currentVolume = nullptr;
+  return ok;
 }
-
-namespace {
-
-int Group(const CFileItem& item) {
-  if (item.m_attributes & kAttrCategoryRow) return 1;
-  if (item.m_attributes & kAttrVolumeRow) return 2;
-  if (item.m_attributes & (kAttrDirectory | kAttrArchiveFile)) return 3;
-  return 100;
-}
-
-int CompareNames(const std::string& a, const std::string& b) {
-  return FoldCodePageString(a).compare(FoldCodePageString(b));
-}
-
-std::string_view ExtensionOf(std::string_view name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-}
-
-// The file list's folder-contents keys: 0 name, 1 rating, 2 size, 3 extension, 4 time.
-int CompareByKey(const CFileItem& a, const CFileItem& b, int key) {
-  int c = 0;
-  switch (key) {
-    case 1:
-      c = a.m_rating < b.m_rating ? -1 : a.m_rating > b.m_rating;
-      break;
-    case 2:
-      c = a.m_size < b.m_size ? -1 : a.m_size > b.m_size;
-      break;
-    case 3:
-      c = FoldCodePageString(ExtensionOf(a.m_name))
-              .compare(FoldCodePageString(ExtensionOf(b.m_name)));
-      break;
-    case 4:
-      c = a.m_time < b.m_time ? -1 : a.m_time > b.m_time;
-      break;
-    default:
-      break;
-  }
-  // Name is the key itself or breaks the ties of the others.
-  return c != 0 ? c : CompareNames(a.m_name, b.m_name);
-}
-
-}  // namespace
 
 void CHtmlWriter::SortChildren(HtmlNode& node, bool volumes) const {
-  const bool descending = m_config.ascending != 0;
+  // "Ascending": 0 ascending, 1 descending (like the file list's "Sort Type").
+  const bool ascending = m_config.ascending == 0;
   auto& v = node.children;
   if (volumes) {
     std::stable_sort(v.begin(), v.end(), [&](const auto& a, const auto& b) {
-      const int c = CompareNames(a->Name(), b->Name());
-      return descending ? c > 0 : c < 0;
+      const int c = CompareFolded(a->Name(), b->Name());
+      return ascending ? c < 0 : c > 0;
     });
     return;
   }
-  static constexpr int kKeyOfSort[] = {0, 2, 3, 4, 1};
-  const int key = m_config.sort < 5 ? kKeyOfSort[m_config.sort] : 0;
+  // The file list's folder-contents order, with its groups and keys.
+  const int key = SortKeyFromSetting(m_config.sort);
   std::stable_sort(v.begin(), v.end(), [&](const auto& a, const auto& b) {
-    const int ga = Group(a->item), gb = Group(b->item);
-    if (ga != gb) return ga < gb;
-    const int c = CompareByKey(a->item, b->item, key);
-    return descending ? c > 0 : c < 0;
+    return LessFileRow(a->item, b->item, key, ascending, {});
   });
 }
 

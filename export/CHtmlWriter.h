@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "export/ExportWriter.h"
 #include "export/HtmlNode.h"
@@ -58,7 +59,7 @@ class CHtmlWriter : public ExportWriter {
   bool ThumbnailName(const CFileItem& item, std::string* name) override;
   std::string ThumbnailFolder() const override { return m_folderPath; }
   bool WantsComments() override { return (m_config.columns & 0x20) != 0; }
-  void Finish() override;
+  bool Finish() override;
 
   // "%08X.htm" / "%08Xt.htm".
   static std::string DetailsPageName(uint32_t page);
@@ -85,6 +86,9 @@ class CHtmlWriter : public ExportWriter {
   bool WritePage(const std::string& path, const std::string& text) const;
   bool WriteIcons() const;
   HtmlNode* AddNode(HtmlNode::Kind kind, const std::string& comment);
+  // Records the node's page number; a number already used marks the node pageTaken and
+  // shows message 510 (false).
+  bool ClaimPage(HtmlNode& node);
 
   HtmlExporterConfig m_config;
   uint32_t m_show = 0;
@@ -97,6 +101,7 @@ class CHtmlWriter : public ExportWriter {
   std::string m_folderPath;  // the subfolder's path with "/"
   std::string m_catalogueName;
   bool m_categories = false;
+  std::unordered_set<uint32_t> m_pages;  // page numbers of this export's nodes
 };
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "catalogue/CFolderNode.h"
 #include "catalogue/DisplayName.h"
 #include "catalogue/RowText.h"
+#include "catalogue/Profile.h"
 #include "export/ExportFormat.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
@@ -188,9 +189,11 @@ void CXmlWriter::AppendNumberOf(unsigned value) {
 
 bool CXmlWriter::EndFolder() { return Close(); }
 
-void CXmlWriter::Finish() {
+bool CXmlWriter::Finish() {
   m_file.Write("</REPORT>\n");
-  if (!m_file.Close()) ShowMessageText(kMsgTargetCreateError, Str(kMsgTargetCreateError));
+  if (m_file.Close()) return true;
+  ShowMessageText(kMsgTargetCreateError, Str(kMsgTargetCreateError));
+  return false;
 }
 
 }  // namespace qv

@@ -55,7 +55,7 @@ class CXmlWriter : public ExportWriter {
   bool EndFolder() override;
   bool ThumbnailName(const CFileItem&, std::string*) override { return false; }
   bool WantsComments() override { return true; }
-  void Finish() override;
+  bool Finish() override;
 
   // True when any write of the document failed.
   bool Failed() const { return m_file.Failed(); }

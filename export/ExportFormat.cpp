@@ -5,6 +5,7 @@
 #include "catalogue/CVolumeRecord.h"
 #include "catalogue/DisplayName.h"
 #include "catalogue/RowText.h"
+#include "catalogue/Profile.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
@@ -90,8 +91,6 @@ std::string SizeText(uint64_t size, bool bytesOnly) {
   AppendSizeText(out, size, bytesOnly);
   return out;
 }
-
-std::string AttributeText(uint32_t a) { return AttributeLetters(a); }
 
 const std::string& VolumeTypeName(uint32_t type) { return Str(VolumeTypeStringId(uint16_t(type))); }
 

@@ -37,6 +37,7 @@ enum : uint32_t {
   kMsgDefaultCharset = 494,
   kMsgThumbnailsOnly = 498,
   kMsgShowDetails = 499,
+  kMsgPageNumberTaken = 510,
   kMsgProductAddress = 383,
   kMsgProgramTitle = 57344,
 };
@@ -56,8 +57,6 @@ std::string EscapeHtml(std::string_view text);
 // "?" for an unknown size; grouped bytes with `bytesOnly`, else the scaled size.
 std::string SizeText(uint64_t size, bool bytesOnly);
 void AppendSizeText(std::string& out, uint64_t size, bool bytesOnly);
-// "rahsc", "-" for each bit that is clear.
-std::string AttributeText(uint32_t attributes);
 // The display name of a volume type ("Jiný" for unknown types).
 const std::string& VolumeTypeName(uint32_t type);
 

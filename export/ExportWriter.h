@@ -7,7 +7,7 @@
 //     Folder ... File ... EndFolder         depth first, each folder's files before its
 //                                           subfolders; EndFolder after every folder and
 //                                           after the volume's root
-//   Finish                                  once, after the walk
+//   Finish                                  once, after the walk; false: export failed
 //
 // Before File the walk asks ThumbnailName for a file with a description block; when
 // it answers true the walk copies the block's JPEG stream to ThumbnailFolder() + name
@@ -48,7 +48,9 @@ class ExportWriter {
   // The folder that thumbnail files go to, ending in "/".
   virtual std::string ThumbnailFolder() const { return {}; }
   virtual bool WantsComments() = 0;
-  virtual void Finish() = 0;
+  // False when the last output (the main page, the closing of the file) failed; the
+  // writer has shown its message then.
+  virtual bool Finish() = 0;
 };
 
 }  // namespace qv

@@ -24,6 +24,7 @@ struct HtmlNode {
   CFileItem item;                         // kItem: the entry (m_folder cleared)
   std::unique_ptr<CVolumeRecord> volume;  // kVolume
   uint32_t page = 0;  // the number of the node's pages ("%08X.htm", "%08Xt.htm")
+  bool pageTaken = false;  // an earlier node of the export has the number: no pages written
 
   const std::string& Name() const { return kind == kVolume ? volume->m_name : item.m_name; }
   uint32_t Attributes() const { return kind == kItem ? item.m_attributes : 0; }

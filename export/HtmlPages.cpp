@@ -4,6 +4,7 @@
 
 #include "catalogue/CFolderNode.h"
 #include "catalogue/DisplayName.h"
+#include "catalogue/RowText.h"
 #include "export/CHtmlWriter.h"
 #include "export/ExportFormat.h"
 #include "export/HtmlIcons.h"
@@ -161,7 +162,7 @@ std::string CHtmlWriter::ItemCells(const HtmlNode& child) const {
         Cell(e.m_rating == 0 || volumeRef ? std::string() : Format("%u", unsigned(e.m_rating)));
   if (columns & 0x04) cells += SizeCell(e.m_size);
   if (columns & 0x08) cells += Cell(EscapeHtml(FormatTime(e.m_time) + " " + FormatDate(e.m_time)));
-  if (columns & 0x10) cells += Cell(AttributeText(e.m_attributes));
+  if (columns & 0x10) cells += Cell(AttributeLetters(e.m_attributes));
   if (columns & 0x20) cells += Cell(EscapeHtml(child.comment));
   return cells;
 }

@@ -352,7 +352,7 @@ ExportResult RunSpecialExport(const ExportRequest& request) {
     }
   }
   context.CloseText();
-  if (request.writer != nullptr) request.writer->Finish();
+  if (request.writer != nullptr && !request.writer->Finish()) result.failed = true;
   result.failed = result.failed || context.Failed();
   if (result.readErrors) ShowMessageText(kMsgReadError, Str(kMsgReadError));
   Messages().Status(Str(kMsgExportDone));

@@ -9,9 +9,7 @@ class CFileItem;
 
 namespace qv {
 
-// Writes the JPEG bytes of `item`'s description block to `path`. The stream lies
-// after the 72- or 104-byte information and before the trailing text the information
-// announces. False when the block holds no thumbnail, cannot be read, or the file
+// Writes the ThumbnailRange of `item`'s description block to `path`. False when the block holds no thumbnail, cannot be read, or the file
 // cannot be written. A file already at `path` is kept and counts as written: within
 // one export a name stands for one catalogue position and so for the same bytes.
 // The catalogue position is restored.

@@ -9,7 +9,7 @@ namespace qv {
 bool CInstanceLock::TryAcquire(const std::string& baseFolder, const std::string& name) {
   Release();
   const std::string path = baseFolder + name;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);

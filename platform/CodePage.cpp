@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -163,10 +164,37 @@ const uint8_t* CodePageLowerTable() { return Current().lower; }
 
 bool IsCodePageAlpha(uint8_t c) { return Current().alpha[c] != 0; }
 
+std::string UpperCodePageString(std::string_view s) {
+  // One table per code page, the inverse of its lower-case table; built on first use.
+  static const auto upper = [] {
+    auto* maps = new std::array<std::array<uint8_t, 256>, std::size(kTables)>{};
+    for (size_t i = 0; i < std::size(kTables); ++i) {
+      for (int b = 0; b < 256; ++b) (*maps)[i][b] = uint8_t(b);
+      for (int b = 0; b < 256; ++b)
+        if (kTables[i].lower[b] != b) (*maps)[i][kTables[i].lower[b]] = uint8_t(b);
+    }
+    return maps;
+  }();
+  const auto& table = (*upper)[size_t(&Current() - kTables)];
+  std::string out(s);
+  for (char& c : out) c = char(table[uint8_t(c)]);
+  return out;
+}
+
 std::string FoldAsciiString(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = char(FoldAscii(uint8_t(c)));
   return out;
+}
+
+int CompareFolded(std::string_view a, std::string_view b) {
+  const uint8_t* lower = CodePageLowerTable();
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int x = lower[uint8_t(a[i])], y = lower[uint8_t(b[i])];
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 std::string FoldCodePageString(std::string_view s) {

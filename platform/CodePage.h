@@ -43,5 +43,13 @@ bool IsCodePageAlpha(uint8_t c);
 
 std::string FoldAsciiString(std::string_view s);
 std::string FoldCodePageString(std::string_view s);
+// Every lower-case letter of the code page becomes its upper-case letter.
+std::string UpperCodePageString(std::string_view s);
+// Case-insensitive comparison in the code page's letter case, byte by byte without
+// copying (<0, 0, >0); a prefix sorts before the longer text.
+int CompareFolded(std::string_view a, std::string_view b);
+inline bool EqualsFolded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CompareFolded(a, b) == 0;
+}
 
 }  // namespace qv

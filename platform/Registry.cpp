@@ -12,6 +12,8 @@
 #include <set>
 
 #include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/LeBytes.h"
 #include "platform/Messages.h"
 #include "platform/RegistryFile.h"
 #include "platform/StringTable.h"
@@ -92,17 +94,6 @@ ReadResult ReadWholeFile(const std::string& path, std::string* text) {
     if (text->size() > size_t(kMaxHiveFileSize)) return ReadResult::Failed;
   }
   return ReadResult::Ok;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
 }
 
 // Writes the text beside the file, syncs it and renames it over the file, so that a reader
@@ -329,8 +320,7 @@ std::optional<uint32_t> Registry::GetDword(Hive hive, std::string_view key,
                                            std::string_view name) const {
   auto v = GetValue(hive, key, name);
   if (!v || v->type != kRegDword || v->data.size() != 4) return std::nullopt;
-  return uint32_t(v->data[0]) | uint32_t(v->data[1]) << 8 | uint32_t(v->data[2]) << 16 |
-         uint32_t(v->data[3]) << 24;
+  return LoadLe32(v->data.data());
 }
 
 std::optional<std::vector<uint8_t>> Registry::GetBinary(Hive hive, std::string_view key,

@@ -109,10 +109,6 @@ std::optional<std::string> UnescapeKeyPath(std::string_view s) {
   return out;
 }
 
-bool EqualsFolded(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && FoldCodePageString(a) == FoldCodePageString(b);
-}
-
 std::string ParentOf(std::string_view path) {
   const size_t cut = path.rfind('\\');
   return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut));

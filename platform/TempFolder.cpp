@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Files.h"
+
 namespace qv {
 namespace {
 
@@ -151,10 +153,10 @@ std::string SafeFileName(const std::string& name) {
   if (out.find_first_not_of('.') == std::string::npos) return "_";
   if (out.size() > kMaxFileName) {
     // Keep a short extension, so that the truncated name still opens with its program.
-    const size_t dot = out.rfind('.');
-    const size_t extLen = dot == std::string::npos ? 0 : out.size() - dot;
+    const std::string extension(DottedExtension(out));
+    const size_t extLen = extension.size();
     if (extLen > 1 && extLen <= kMaxKeptExtension) {
-      out = out.substr(0, kMaxFileName - extLen) + out.substr(dot);
+      out = out.substr(0, kMaxFileName - extLen) + extension;
     } else {
       out.resize(kMaxFileName);
     }

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 
 namespace qv {
 namespace {
@@ -31,15 +32,6 @@ std::string_view Unquote(std::string_view s) {
 }
 
 std::string KeyOf(std::string_view name) { return FoldCodePageString(name); }
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) return false;
-    data.remove_prefix(size_t(n));
-  }
-  return true;
-}
 
 }  // namespace
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "catalogue/Chunked.h"
+#include "catalogue/Contents.h"
 #include "catalogue/Description.h"
 #include "catalogue/DescriptionBlock.h"
 #include "platform/CodePage.h"
@@ -16,8 +16,6 @@ namespace {
 
 // Names are tested as the first 4095 bytes, as a 4096-byte buffer holds them.
 constexpr size_t kNameBufferBytes = 4096;
-// A comment slot larger than this is taken for damage rather than read.
-constexpr uint32_t kMaxCommentSlotBytes = 1u << 20;
 // Carried bytes in front of each decoded piece; the text searched is at most 255 bytes.
 constexpr size_t kCarryBytes = 256;
 
@@ -122,19 +120,6 @@ bool PassesTests(const SearchCriteria& c, const CFileItem& item) {
   return c.inverse ? !all : all;
 }
 
-std::optional<std::string> ReadCommentSlotQuietly(CCatalogueFile& file, const CVolumeRecord& volume,
-                                                  uint32_t slot) {
-  const int64_t at = volume.CommentSlotPosition(slot);
-  const uint32_t size = volume.m_commentSize;
-  if (at <= 0 || size == 0 || size > kMaxCommentSlotBytes) return std::nullopt;
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[size_t(size) + 1]);
-  if (!buffer) return std::nullopt;
-  CPositionKeeper keep(file);
-  if (!file.Seek(at, 1) || !file.Read(buffer.get(), size, 1)) return std::nullopt;
-  buffer[size] = '\0';  // a text that fills its slot has no terminator
-  return std::string(buffer.get());
-}
-
 std::optional<std::string> ReadEntryText(CCatalogueFile& file, const CVolumeRecord* volume,
                                          const CFileItem& item, EntryKind kind) {
   if (kind == EntryKind::kFile) {
@@ -148,13 +133,14 @@ std::optional<std::string> ReadEntryText(CCatalogueFile& file, const CVolumeReco
   if (kind == EntryKind::kFolder && slot == 0) return std::string();
   if (volume == nullptr) return std::nullopt;
   if (kind == EntryKind::kVolume && !volume->HasComments()) return std::string();
-  return ReadCommentSlotQuietly(file, *volume, slot);
+  std::string text;
+  if (ReadCommentSlotText(file, *volume, slot, &text) != CommentRead::kOk) return std::nullopt;
+  return text;
 }
 
 bool ContentsContain(CCatalogueFile& file, const CFileItem& item, std::string_view folded) {
   if (!item.HasContents() || folded.size() >= kCarryBytes) return false;
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kCarryBytes + kChunkPiece]);
-  if (!buffer) return false;
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kCarryBytes + kChunkPiece]);
   ContentsScan scan;
   scan.text = folded;
   scan.piece = buffer.get() + kCarryBytes;

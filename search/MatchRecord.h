@@ -37,11 +37,6 @@ bool PassesTime(const SearchCriteria& c, uint64_t fileTime);
 // The comparisons of `c.tests` combined (and inverted) as described above.
 bool PassesTests(const SearchCriteria& c, const CFileItem& item);
 
-// The text of a comment slot of `volume`, read without showing anything: nullopt when
-// the volume has no such slot or the read fails. Cut at its first zero byte.
-std::optional<std::string> ReadCommentSlotQuietly(CCatalogueFile& file, const CVolumeRecord& volume,
-                                                  uint32_t slot);
-
 // The entry's comment text: a file's description text, a folder's comment, a volume's
 // comment. nullopt when it cannot be read; "" when the entry has none.
 std::optional<std::string> ReadEntryText(CCatalogueFile& file, const CVolumeRecord* volume,

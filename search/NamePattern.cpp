@@ -1,6 +1,7 @@
 #include "search/NamePattern.h"
 
 #include "catalogue/DisplayName.h"
+#include "catalogue/Profile.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"

@@ -18,18 +18,6 @@ int Order(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// The display names differ from the stored ones in letter case only, so the stored
-// names compare alike.
-int CompareFolded(std::string_view a, std::string_view b) {
-  const uint8_t* lower = CodePageLowerTable();
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t x = lower[uint8_t(a[i])], y = lower[uint8_t(b[i])];
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return Order(a.size(), b.size());
-}
-
 }  // namespace
 
 bool ResultSortState::Click(int clicked) {

@@ -13,21 +13,17 @@ bool SimilarMatcher::Prepare(std::string_view text) {
   m_m = m_pattern.size();
   m_k = m_m / 7 + 1;
   const size_t n = m_m + 1;
-  m_rows.reset(new (std::nothrow) int[3 * n]());
+  m_rows.reset(new int[3 * n]());
   m_pieces.clear();
   const size_t pieces = 2 * m_k + 1;
-  if (m_rows != nullptr && m_m >= pieces) {
-    try {
-      for (size_t i = 0, start = 0; i < pieces; ++i) {
-        const size_t end = m_m * (i + 1) / pieces;
-        m_pieces.push_back(std::string_view(m_pattern).substr(start, end - start));
-        start = end;
-      }
-    } catch (const std::bad_alloc&) {
-      m_pieces.clear();  // the counters alone decide
+  if (m_m >= pieces) {
+    for (size_t i = 0, start = 0; i < pieces; ++i) {
+      const size_t end = m_m * (i + 1) / pieces;
+      m_pieces.push_back(std::string_view(m_pattern).substr(start, end - start));
+      start = end;
     }
   }
-  return m_rows != nullptr;
+  return true;
 }
 
 bool SimilarMatcher::Match(std::string_view name) {

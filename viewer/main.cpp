@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "catalogue/OutOfMemory.h"
 #include "viewer/app/CViewerApp.h"
 #include "viewer/app/QtText.h"
 #include "viewer/browse/CLeftView.h"
@@ -15,6 +16,16 @@
 #include "viewer/frame/CPaneSplitterWnd.h"
 
 namespace {
+
+// The viewer's command boundary: an event handler that runs out of memory ends with
+// message 116 instead of taking the program down.
+class CGuardedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    return qv::GuardMemory(false, [&] { return QApplication::notify(receiver, event); });
+  }
+};
 
 void Usage() {
   std::printf(
@@ -78,7 +89,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  QApplication app(argc, argv);
+  CGuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvane 3 Viewer"));
   QStringList args = QApplication::arguments();
   args.removeFirst();

@@ -10,8 +10,8 @@ namespace qv::avi {
 namespace {
 
 using qv::filter::CRiffReader;
-using qv::filter::LoadU16;
-using qv::filter::LoadU32;
+using qv::filter::LoadLe16;
+using qv::filter::LoadLe32;
 using qv::filter::RiffChunk;
 
 constexpr size_t kMainHeaderSize = 56;
@@ -32,10 +32,10 @@ void ReadStream(int index, const uint8_t* strh, AviStream* stream) {
   stream->present = true;
   stream->index = index;
   std::memcpy(stream->handler, strh + 4, 4);
-  stream->scale = LoadU32(strh + 20);
-  stream->rate = LoadU32(strh + 24);
-  stream->start = LoadU32(strh + 28);
-  stream->length = LoadU32(strh + 32);
+  stream->scale = LoadLe32(strh + 20);
+  stream->rate = LoadLe32(strh + 24);
+  stream->start = LoadLe32(strh + 28);
+  stream->length = LoadLe32(strh + 32);
 }
 
 }  // namespace
@@ -49,17 +49,17 @@ bool ReadAviHeaders(FILE* f, AviFacts* facts) {
   std::optional<RiffChunk> avih = riff.FindChild(*hdrl, "avih");
   uint8_t main[kMainHeaderSize];
   if (!avih || !ReadChunk(riff, *avih, main)) return false;
-  facts->totalFrames = LoadU32(main + 16);
-  facts->width = LoadU32(main + 32);
-  facts->height = LoadU32(main + 36);
+  facts->totalFrames = LoadLe32(main + 16);
+  facts->width = LoadLe32(main + 32);
+  facts->height = LoadLe32(main + 36);
 
   int index = 0;
   for (const RiffChunk& child : riff.Children(*hdrl)) {
     if (std::strcmp(child.id, "LIST") == 0 && std::memcmp(child.listType, "odml", 4) == 0) {
       uint8_t dmlh[4];
       std::optional<RiffChunk> chunk = riff.FindChild(child, "dmlh");
-      if (chunk && ReadChunk(riff, *chunk, dmlh) && LoadU32(dmlh) != 0)
-        facts->totalFrames = LoadU32(dmlh);
+      if (chunk && ReadChunk(riff, *chunk, dmlh) && LoadLe32(dmlh) != 0)
+        facts->totalFrames = LoadLe32(dmlh);
       continue;
     }
     if (std::strcmp(child.id, "LIST") != 0 || std::memcmp(child.listType, "strl", 4) != 0) continue;
@@ -72,25 +72,25 @@ bool ReadAviHeaders(FILE* f, AviFacts* facts) {
       ReadStream(streamIndex, header, &facts->video);
       uint8_t bitmap[kBitmapHeaderSize];
       if (strf && ReadChunk(riff, *strf, bitmap)) {
-        facts->bitCount = LoadU16(bitmap + 14);
+        facts->bitCount = LoadLe16(bitmap + 14);
         // A bottom-up bitmap has a positive height, a top-down one a negative height.
         if (facts->width == 0)
-          facts->width = uint32_t(std::abs(int64_t(int32_t(LoadU32(bitmap + 4)))));
+          facts->width = uint32_t(std::abs(int64_t(int32_t(LoadLe32(bitmap + 4)))));
         if (facts->height == 0)
-          facts->height = uint32_t(std::abs(int64_t(int32_t(LoadU32(bitmap + 8)))));
+          facts->height = uint32_t(std::abs(int64_t(int32_t(LoadLe32(bitmap + 8)))));
       }
     } else if (std::memcmp(header, "auds", 4) == 0 && !facts->audio.present) {
       ReadStream(streamIndex, header, &facts->audio);
       uint8_t format[kWaveFormatSize];
       if (strf && strf->size < kMaxAudioFormatSize && ReadChunk(riff, *strf, format)) {
         facts->audioFormatSize = strf->size;
-        facts->formatTag = LoadU16(format);
-        facts->channels = LoadU16(format + 2);
-        facts->samplesPerSecond = LoadU32(format + 4);
-        facts->avgBytesPerSecond = LoadU32(format + 8);
-        facts->blockAlign = LoadU16(format + 12);
-        if (strf->size > 14) facts->bitsPerSample = LoadU16(format + 14);
-        if (strf->size > 16) facts->extraSize = LoadU16(format + 16);
+        facts->formatTag = LoadLe16(format);
+        facts->channels = LoadLe16(format + 2);
+        facts->samplesPerSecond = LoadLe32(format + 4);
+        facts->avgBytesPerSecond = LoadLe32(format + 8);
+        facts->blockAlign = LoadLe16(format + 12);
+        if (strf->size > 14) facts->bitsPerSample = LoadLe16(format + 14);
+        if (strf->size > 16) facts->extraSize = LoadLe16(format + 16);
       }
     }
   }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/LeBytes.h"
+
 namespace qv::filter {
 
 struct FileCloser {
@@ -34,10 +36,9 @@ inline bool ReadExact(FILE* f, void* buffer, size_t size) {
   return std::fread(buffer, 1, size, f) == size;
 }
 
-inline uint32_t LoadU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline uint16_t LoadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+using qv::LoadLe16;
+using qv::LoadLe32;
+using qv::LoadLe64;
 inline uint32_t LoadBe32(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }

@@ -18,7 +18,9 @@ std::string GuidString(const FilterGuid& g) {
 void AppendSettingsKey(FilterPlugInfo* info) {
   char* key = info->settingsKey;
   key[kSettingsKeySize - 1] = '\0';
-  std::string suffix = "\\" + GuidString(info->guid);
+  // Appended rather than "\\" + text: GCC 12 warns falsely (-Wrestrict) on that form.
+  std::string suffix = "\\";
+  suffix += GuidString(info->guid);
   size_t length = std::strlen(key);
   size_t room = kSettingsKeySize - 1 - suffix.size();
   if (length > room) length = room;

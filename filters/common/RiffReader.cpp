@@ -24,7 +24,7 @@ bool CRiffReader::ReadHeaderAt(uint64_t pos, uint64_t parentEnd, RiffChunk* chun
     return false;
   *chunk = RiffChunk{};
   std::memcpy(chunk->id, header, 4);
-  chunk->size = LoadU32(header + 4);
+  chunk->size = LoadLe32(header + 4);
   chunk->dataOffset = pos + kChunkHeaderSize;
   chunk->end = std::min<uint64_t>(chunk->dataOffset + chunk->size, parentEnd);
   if (IsList(chunk->id) && chunk->Available() >= kTypeSize) {

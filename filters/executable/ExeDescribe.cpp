@@ -45,7 +45,7 @@ std::string StringTablePath(const CVersionBlock& block, uint16_t defaultLanguage
   auto translation = block.Query("\\VarFileInfo\\Translation", false);
   if (translation && translation->bytes.size() == 4) {
     const uint8_t* p = translation->bytes.data();
-    std::snprintf(key, sizeof key, "%04X%04X", filter::LoadU16(p), filter::LoadU16(p + 2));
+    std::snprintf(key, sizeof key, "%04X%04X", filter::LoadLe16(p), filter::LoadLe16(p + 2));
   } else {
     std::snprintf(key, sizeof key, "%04X04B0", defaultLanguage);
   }

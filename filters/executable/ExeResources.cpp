@@ -7,8 +7,8 @@
 namespace qv::exe {
 namespace {
 
-using filter::LoadU16;
-using filter::LoadU32;
+using filter::LoadLe16;
+using filter::LoadLe32;
 
 constexpr uint32_t kRtVersion = 16;
 constexpr uint16_t kNeRtVersion = 0x8010;
@@ -25,11 +25,11 @@ class CFileView {
   }
   std::optional<uint16_t> U16At(uint64_t offset) const {
     uint8_t b[2];
-    return ReadAt(offset, b, 2) ? std::optional<uint16_t>(LoadU16(b)) : std::nullopt;
+    return ReadAt(offset, b, 2) ? std::optional<uint16_t>(LoadLe16(b)) : std::nullopt;
   }
   std::optional<uint32_t> U32At(uint64_t offset) const {
     uint8_t b[4];
-    return ReadAt(offset, b, 4) ? std::optional<uint32_t>(LoadU32(b)) : std::nullopt;
+    return ReadAt(offset, b, 4) ? std::optional<uint32_t>(LoadLe32(b)) : std::nullopt;
   }
   uint64_t Size() const { return m_size; }
 
@@ -63,14 +63,14 @@ std::optional<uint32_t> ResourceEntry(const CFileView& view, uint64_t root, uint
                                       std::optional<uint32_t> id, bool wantDirectory) {
   uint8_t head[16];
   if (!view.ReadAt(root + dir, head, sizeof head)) return std::nullopt;
-  uint32_t named = LoadU16(head + 12), ids = LoadU16(head + 14);
+  uint32_t named = LoadLe16(head + 12), ids = LoadLe16(head + 14);
   uint32_t count = named + ids;
   uint64_t entries = root + dir + 16;
   if (uint64_t(count) * 8 > view.Size()) return std::nullopt;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t e[8];
     if (!view.ReadAt(entries + uint64_t(i) * 8, e, sizeof e)) return std::nullopt;
-    uint32_t name = LoadU32(e), target = LoadU32(e + 4);
+    uint32_t name = LoadLe32(e), target = LoadLe32(e + 4);
     if (id && ((name & 0x80000000u) != 0 || name != *id)) continue;
     bool directory = (target & 0x80000000u) != 0;
     if (directory != wantDirectory) return std::nullopt;
@@ -95,8 +95,8 @@ bool ReadBlock(const CFileView& view, uint64_t offset, uint64_t size, size_t max
 bool ReadPe(const CFileView& view, uint64_t pe, size_t maxBytes, std::vector<uint8_t>* block) {
   uint8_t fileHeader[20];
   if (!view.ReadAt(pe + 4, fileHeader, sizeof fileHeader)) return false;
-  uint32_t sectionCount = LoadU16(fileHeader + 2);
-  uint32_t optionalSize = LoadU16(fileHeader + 16);
+  uint32_t sectionCount = LoadLe16(fileHeader + 2);
+  uint32_t optionalSize = LoadLe16(fileHeader + 16);
   uint64_t optional = pe + 24;
   auto magic = view.U16At(optional);
   if (!magic) return false;
@@ -112,7 +112,7 @@ bool ReadPe(const CFileView& view, uint64_t pe, size_t maxBytes, std::vector<uin
   for (uint32_t i = 0; i < sectionCount; ++i) {
     uint8_t s[40];
     if (!view.ReadAt(table + uint64_t(i) * 40, s, sizeof s)) return false;
-    sections.push_back({LoadU32(s + 12), LoadU32(s + 8), LoadU32(s + 16), LoadU32(s + 20)});
+    sections.push_back({LoadLe32(s + 12), LoadLe32(s + 8), LoadLe32(s + 16), LoadLe32(s + 20)});
   }
   auto root = RvaToOffset(sections, *resourceRva);
   if (!root) return false;
@@ -144,12 +144,12 @@ bool ReadNe(const CFileView& view, uint64_t ne, size_t maxBytes, std::vector<uin
   for (uint32_t n = 0; n < kMaxNeResourceTypes; ++n) {
     uint8_t type[8];
     if (!view.ReadAt(at, type, sizeof type)) return false;
-    uint16_t id = LoadU16(type), count = LoadU16(type + 2);
+    uint16_t id = LoadLe16(type), count = LoadLe16(type + 2);
     if (id == 0) return false;
     if (id == kNeRtVersion && count > 0) {
       uint8_t r[12];
       if (!view.ReadAt(at + 8, r, sizeof r)) return false;
-      return ReadBlock(view, uint64_t(LoadU16(r)) << *shift, uint64_t(LoadU16(r + 2)) << *shift,
+      return ReadBlock(view, uint64_t(LoadLe16(r)) << *shift, uint64_t(LoadLe16(r + 2)) << *shift,
                        maxBytes, block);
     }
     at += 8 + uint64_t(count) * 12;

@@ -5,8 +5,8 @@
 namespace qv::office {
 namespace {
 
-using filter::LoadU16;
-using filter::LoadU32;
+using filter::LoadLe16;
+using filter::LoadLe32;
 
 constexpr uint32_t kBiRgb = 0, kBiBitfields = 3;
 
@@ -23,12 +23,12 @@ uint8_t Channel(uint32_t value, uint32_t mask) {
 
 bool DecodeDib(std::span<const uint8_t> dib, DibImage* image) {
   if (dib.size() < 40) return false;
-  const uint32_t headerSize = LoadU32(dib.data());
-  const int32_t width = int32_t(LoadU32(dib.data() + 4));
-  const int32_t rawHeight = int32_t(LoadU32(dib.data() + 8));
-  const uint32_t bits = LoadU16(dib.data() + 14);
-  const uint32_t compression = LoadU32(dib.data() + 16);
-  const uint32_t used = LoadU32(dib.data() + 32);
+  const uint32_t headerSize = LoadLe32(dib.data());
+  const int32_t width = int32_t(LoadLe32(dib.data() + 4));
+  const int32_t rawHeight = int32_t(LoadLe32(dib.data() + 8));
+  const uint32_t bits = LoadLe16(dib.data() + 14);
+  const uint32_t compression = LoadLe32(dib.data() + 16);
+  const uint32_t used = LoadLe32(dib.data() + 32);
   if (headerSize < 40 || headerSize > dib.size() || width <= 0 || rawHeight == 0 ||
       rawHeight == INT32_MIN) {
     return false;
@@ -50,7 +50,7 @@ bool DecodeDib(std::span<const uint8_t> dib, DibImage* image) {
     // A 40-byte header is followed by the masks; later headers hold them at 40.
     size_t at = headerSize == 40 ? pos : 40;
     if (at + 12 > dib.size()) return false;
-    for (int i = 0; i < 3; ++i) masks[i] = LoadU32(dib.data() + at + 4 * i);
+    for (int i = 0; i < 3; ++i) masks[i] = LoadLe32(dib.data() + at + 4 * i);
     if (headerSize == 40) pos += 12;
   }
   std::span<const uint8_t> palette;
@@ -87,7 +87,7 @@ bool DecodeDib(std::span<const uint8_t> dib, DibImage* image) {
         out[1] = row[3 * x + 1];
         out[2] = row[3 * x + 2];
       } else {
-        uint32_t value = bits == 16 ? LoadU16(row + 2 * x) : LoadU32(row + 4 * x);
+        uint32_t value = bits == 16 ? LoadLe16(row + 2 * x) : LoadLe32(row + 4 * x);
         out[0] = Channel(value, masks[2]);
         out[1] = Channel(value, masks[1]);
         out[2] = Channel(value, masks[0]);

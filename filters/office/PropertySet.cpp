@@ -10,8 +10,8 @@
 namespace qv::office {
 namespace {
 
-using filter::LoadU16;
-using filter::LoadU32;
+using filter::LoadLe16;
+using filter::LoadLe32;
 
 constexpr uint8_t kSummaryFmtid[16] = {0xE0, 0x85, 0x9F, 0xF2, 0xF9, 0x4F, 0x68, 0x10,
                                        0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9};
@@ -49,19 +49,19 @@ std::string TextFrom(std::span<const uint8_t> bytes, int codePage) {
 // The bytes of a VT_LPSTR value (its length bounded by the data left).
 std::span<const uint8_t> StringBytes(const Value& v) {
   if (v.data.size() < 4) return {};
-  uint32_t length = LoadU32(v.data.data());
+  uint32_t length = LoadLe32(v.data.data());
   std::span<const uint8_t> rest = v.data.subspan(4);
   return rest.first(length < rest.size() ? length : rest.size());
 }
 
 bool Number(const Value& v, uint32_t* out) {
   if ((v.type == kVtI2 || v.type == kVtUi2) && v.data.size() >= 2) {
-    *out = v.type == kVtI2 ? uint32_t(int32_t(int16_t(LoadU16(v.data.data()))))
-                           : LoadU16(v.data.data());
+    *out = v.type == kVtI2 ? uint32_t(int32_t(int16_t(LoadLe16(v.data.data()))))
+                           : LoadLe16(v.data.data());
     return true;
   }
   if ((v.type == kVtI4 || v.type == kVtUi4) && v.data.size() >= 4) {
-    *out = LoadU32(v.data.data());
+    *out = LoadLe32(v.data.data());
     return true;
   }
   return false;
@@ -69,7 +69,7 @@ bool Number(const Value& v, uint32_t* out) {
 
 uint64_t FileTime(const Value& v) {
   if (v.type != kVtFiletime || v.data.size() < 8) return 0;
-  return LoadU32(v.data.data()) | uint64_t(LoadU32(v.data.data() + 4)) << 32;
+  return LoadLe32(v.data.data()) | uint64_t(LoadLe32(v.data.data() + 4)) << 32;
 }
 
 }  // namespace
@@ -83,33 +83,33 @@ bool SummaryInfo::Empty() const {
 
 bool CPropertySet::ParseSummary(std::span<const uint8_t> stream, SummaryInfo* info) {
   *info = SummaryInfo();
-  if (stream.size() < 28 || LoadU16(stream.data()) != 0xFFFE) return false;
-  uint32_t sections = LoadU32(stream.data() + 24);
+  if (stream.size() < 28 || LoadLe16(stream.data()) != 0xFFFE) return false;
+  uint32_t sections = LoadLe32(stream.data() + 24);
   std::span<const uint8_t> section;
   for (uint32_t i = 0; i < sections; ++i) {
     size_t at = 28 + size_t(i) * 20;
     if (at > stream.size() || stream.size() - at < 20) return false;
     if (std::memcmp(stream.data() + at, kSummaryFmtid, 16) != 0) continue;
-    uint32_t offset = LoadU32(stream.data() + at + 16);
+    uint32_t offset = LoadLe32(stream.data() + at + 16);
     if (offset > stream.size() || stream.size() - offset < 8) return false;
     section = stream.subspan(offset);
-    uint32_t size = LoadU32(section.data());
+    uint32_t size = LoadLe32(section.data());
     if (size >= 8 && size < section.size()) section = section.first(size);
     break;
   }
   if (section.empty()) return false;
 
-  uint32_t count = LoadU32(section.data() + 4);
+  uint32_t count = LoadLe32(section.data() + 4);
   if (count > kMaxProperties) count = kMaxProperties;
   std::vector<std::pair<uint32_t, Value>> values;
   int codePage = 0;
   for (uint32_t i = 0; i < count; ++i) {
     size_t at = 8 + size_t(i) * 8;
     if (at > section.size() || section.size() - at < 8) break;
-    uint32_t id = LoadU32(section.data() + at);
-    uint32_t offset = LoadU32(section.data() + at + 4);
+    uint32_t id = LoadLe32(section.data() + at);
+    uint32_t offset = LoadLe32(section.data() + at + 4);
     if (offset > section.size() || section.size() - offset < 4) continue;
-    Value v{LoadU32(section.data() + offset), section.subspan(offset + 4)};
+    Value v{LoadLe32(section.data() + offset), section.subspan(offset + 4)};
     uint32_t number = 0;
     if (id == 1 && Number(v, &number)) codePage = int(number & 0xFFFF);
     values.emplace_back(id, v);
@@ -166,7 +166,7 @@ bool CPropertySet::ParseSummary(std::span<const uint8_t> stream, SummaryInfo* in
         break;
       case 17:
         if (v.type == kVtCf && v.data.size() >= 4) {
-          uint32_t size = LoadU32(v.data.data());
+          uint32_t size = LoadLe32(v.data.data());
           std::span<const uint8_t> block = v.data.subspan(4);
           if (size < block.size()) block = block.first(size);
           info->thumbnail.assign(block.begin(), block.end());

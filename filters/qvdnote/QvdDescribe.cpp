@@ -48,10 +48,10 @@ bool AppendLine(TextBuilder& out, uint32_t label, const std::string& value) {
 }
 
 bool AppendHeader(TextBuilder& out, const uint8_t* h, uint32_t slots, uint32_t count) {
-  uint64_t created = uint64_t(LoadU32(h + kCreatedOffset + 4)) << 32 | LoadU32(h + kCreatedOffset);
+  uint64_t created = uint64_t(LoadLe32(h + kCreatedOffset + 4)) << 32 | LoadLe32(h + kCreatedOffset);
   std::string when = FormatDate(created) + ", " + FormatTime(created);
   std::string password = LoadText(h[kPasswordOffset] ? kStrYes : kStrNo, 1);
-  std::string readOnly = LoadText(LoadU32(h + kReadOnlyOffset) ? kStrYes : kStrNo, 1);
+  std::string readOnly = LoadText(LoadLe32(h + kReadOnlyOffset) ? kStrYes : kStrNo, 1);
   return out.Append(LoadText(kStrHeading, 0)) && AppendLine(out, kStrCreated, when) &&
          AppendLine(out, kStrCount, FormatNumber(count)) &&
          AppendLine(out, kStrSlots, FormatNumber(slots)) &&
@@ -80,16 +80,16 @@ bool DescribeCatalogue(FILE* file, TextBuilder& out) {
   uint8_t h[kHeaderSize];
   if (std::fseek(file, 0, SEEK_SET) != 0 || !ReadExact(file, h, sizeof h)) return false;
   if (std::memcmp(h + kMagicOffset, "QVDB", 4) != 0) return false;
-  if (LoadU32(h + kVersionOffset) >= kFirstUnknownVersion) return false;
-  const uint32_t slots = LoadU32(h + kSlotsOffset);
-  const uint32_t count = LoadU32(h + kCountOffset);
+  if (LoadLe32(h + kVersionOffset) >= kFirstUnknownVersion) return false;
+  const uint32_t slots = LoadLe32(h + kSlotsOffset);
+  const uint32_t count = LoadLe32(h + kCountOffset);
   // The table must lie inside the file before it is allocated.
   std::optional<uint64_t> size = FileSize(file);
   if (!size || *size < kHeaderSize || uint64_t(slots) > (*size - kHeaderSize) / 4) return false;
   std::vector<uint8_t> raw(size_t(slots) * 4);
   if (!raw.empty() && !ReadExact(file, raw.data(), raw.size())) return false;
   std::vector<uint32_t> table(slots);
-  for (uint32_t i = 0; i < slots; ++i) table[i] = LoadU32(&raw[size_t(i) * 4]);
+  for (uint32_t i = 0; i < slots; ++i) table[i] = LoadLe32(&raw[size_t(i) * 4]);
   if (!AppendHeader(out, h, slots, count)) return false;
   // Volumes live in slots 0 .. count - 1; a count beyond the table is not followed.
   if (count != 0) AppendVolumes(file, out, table, count < slots ? count : slots);

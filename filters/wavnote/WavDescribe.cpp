@@ -40,18 +40,18 @@ bool ReadWave(FILE* f, WaveFacts* facts) {
   if (!fmt || fmt->size < kFormatRecordSize) return false;
   uint8_t record[kFormatRecordSize];
   if (!riff.Read(record, sizeof record)) return false;
-  facts->formatTag = qv::filter::LoadU16(record);
-  facts->channels = qv::filter::LoadU16(record + 2);
-  facts->samplesPerSecond = qv::filter::LoadU32(record + 4);
-  facts->avgBytesPerSecond = qv::filter::LoadU32(record + 8);
-  facts->blockAlign = qv::filter::LoadU16(record + 12);
-  facts->bitsPerSample = qv::filter::LoadU16(record + 14);
+  facts->formatTag = qv::filter::LoadLe16(record);
+  facts->channels = qv::filter::LoadLe16(record + 2);
+  facts->samplesPerSecond = qv::filter::LoadLe32(record + 4);
+  facts->avgBytesPerSecond = qv::filter::LoadLe32(record + 8);
+  facts->blockAlign = qv::filter::LoadLe16(record + 12);
+  facts->bitsPerSample = qv::filter::LoadLe16(record + 14);
   // The extra bytes are read only from inside the chunk (an old 16-byte record of a
   // compressed coding has none); their count must fit what the chunk holds.
   if (facts->formatTag != kTagPcm && fmt->size >= kFormatRecordSize + 2) {
     uint8_t extra[2];
     if (!riff.Read(extra, sizeof extra)) return false;
-    facts->extraSize = qv::filter::LoadU16(extra);
+    facts->extraSize = qv::filter::LoadLe16(extra);
     if (facts->extraSize > fmt->size - kFormatRecordSize - 2) return false;
     std::vector<uint8_t> bytes(facts->extraSize);
     if (!riff.Read(bytes.data(), bytes.size())) return false;

@@ -9,8 +9,9 @@
 namespace qv::wma {
 namespace {
 
-using filter::LoadU16;
-using filter::LoadU32;
+using filter::LoadLe16;
+using filter::LoadLe32;
+using filter::LoadLe64;
 using Guid = std::array<uint8_t, 16>;
 
 // A GUID's in-memory bytes from its registry form's parts.
@@ -44,8 +45,6 @@ bool Is(std::span<const uint8_t> guid, const Guid& known) {
   return guid.size() == 16 && std::memcmp(guid.data(), known.data(), 16) == 0;
 }
 
-uint64_t LoadU64(const uint8_t* p) { return LoadU32(p) | uint64_t(LoadU32(p + 4)) << 32; }
-
 std::string CutText(std::string text) {
   if (text.size() > CAsfHeader::kMaxText) text.resize(CAsfHeader::kMaxText);
   return text;
@@ -67,19 +66,19 @@ bool MakeValue(uint16_t type, std::span<const uint8_t> data, bool shortBool, Asf
       return true;
     case AsfType::kBool:
       if (data.size() < (shortBool ? 2u : 4u)) return false;
-      value->number = (shortBool ? LoadU16(data.data()) : LoadU32(data.data())) != 0;
+      value->number = (shortBool ? LoadLe16(data.data()) : LoadLe32(data.data())) != 0;
       return true;
     case AsfType::kDword:
       if (data.size() < 4) return false;
-      value->number = LoadU32(data.data());
+      value->number = LoadLe32(data.data());
       return true;
     case AsfType::kQword:
       if (data.size() < 8) return false;
-      value->number = LoadU64(data.data());
+      value->number = LoadLe64(data.data());
       return true;
     case AsfType::kWord:
       if (data.size() < 2) return false;
-      value->number = LoadU16(data.data());
+      value->number = LoadLe16(data.data());
       return true;
     case AsfType::kGuid:
       if (data.size() < 16) return false;
@@ -108,8 +107,8 @@ class CCursor {
  public:
   explicit CCursor(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
   bool Has(size_t n) const { return n <= m_bytes.size() - m_pos; }
-  uint16_t U16() { return Take(2) ? LoadU16(m_bytes.data() + m_pos - 2) : 0; }
-  uint32_t U32() { return Take(4) ? LoadU32(m_bytes.data() + m_pos - 4) : 0; }
+  uint16_t U16() { return Take(2) ? LoadLe16(m_bytes.data() + m_pos - 2) : 0; }
+  uint32_t U32() { return Take(4) ? LoadLe32(m_bytes.data() + m_pos - 4) : 0; }
   std::span<const uint8_t> Bytes(size_t n) {
     return Take(n) ? m_bytes.subspan(m_pos - n, n) : std::span<const uint8_t>();
   }
@@ -135,7 +134,7 @@ bool CAsfHeader::Read(FILE* file) {
       !filter::ReadExact(file, head, sizeof head) || !Is(std::span(head, 16), kGuidHeader)) {
     return false;
   }
-  uint64_t length = LoadU64(head + 16);
+  uint64_t length = LoadLe64(head + 16);
   if (length < kHeaderHead) return false;
   if (length > *size) length = *size;
   if (length > kMaxHeader) length = kMaxHeader;
@@ -150,7 +149,7 @@ bool CAsfHeader::Read(FILE* file) {
 bool CAsfHeader::Parse(std::span<const uint8_t> bytes) {
   *this = CAsfHeader();
   if (bytes.size() < kHeaderHead || !Is(bytes.first(16), kGuidHeader)) return false;
-  uint64_t length = LoadU64(bytes.data() + 16);
+  uint64_t length = LoadLe64(bytes.data() + 16);
   if (length < kHeaderHead) return false;
   if (length < bytes.size()) bytes = bytes.first(size_t(length));
   ParseObjects(bytes.subspan(kHeaderHead), 0);
@@ -160,7 +159,7 @@ bool CAsfHeader::Parse(std::span<const uint8_t> bytes) {
 
 void CAsfHeader::ParseObjects(std::span<const uint8_t> bytes, int depth) {
   while (bytes.size() >= kObjectHead) {
-    uint64_t size = LoadU64(bytes.data() + 16);
+    uint64_t size = LoadLe64(bytes.data() + 16);
     if (size < kObjectHead || size > bytes.size()) break;
     ParseObject(bytes.first(16), bytes.subspan(kObjectHead, size_t(size) - kObjectHead), depth);
     bytes = bytes.subspan(size_t(size));
@@ -171,15 +170,15 @@ void CAsfHeader::ParseObject(std::span<const uint8_t> guid, std::span<const uint
                              int depth) {
   if (Is(guid, kGuidFileProperties) && data.size() >= 80) {
     m_hasFileProperties = true;
-    m_playDuration = LoadU64(data.data() + 40);
-    m_preroll = LoadU64(data.data() + 56);
-    m_flags = LoadU32(data.data() + 64);
-    m_maxBitrate = LoadU32(data.data() + 76);
+    m_playDuration = LoadLe64(data.data() + 40);
+    m_preroll = LoadLe64(data.data() + 56);
+    m_flags = LoadLe32(data.data() + 64);
+    m_maxBitrate = LoadLe32(data.data() + 76);
   } else if (Is(guid, kGuidStreamProperties) && data.size() >= 54) {
-    uint32_t typeLength = LoadU32(data.data() + 40);
+    uint32_t typeLength = LoadLe32(data.data() + 40);
     if (Is(data.first(16), kGuidAudioMedia) && typeLength >= 12 && typeLength <= data.size() - 54 &&
         m_audioBytesPerSecond == 0) {
-      m_audioBytesPerSecond = LoadU32(data.data() + 54 + 8);
+      m_audioBytesPerSecond = LoadLe32(data.data() + 54 + 8);
     }
   } else if (Is(guid, kGuidStreamBitrate)) {
     CCursor c(data);
@@ -205,7 +204,7 @@ void CAsfHeader::ParseObject(std::span<const uint8_t> guid, std::span<const uint
   } else if (Is(guid, kGuidContentEncryption) || Is(guid, kGuidExtendedEncryption)) {
     m_encrypted = true;
   } else if (Is(guid, kGuidHeaderExtension) && depth == 0 && data.size() >= 22) {
-    uint32_t length = LoadU32(data.data() + 18);
+    uint32_t length = LoadLe32(data.data() + 18);
     std::span<const uint8_t> inner = data.subspan(22);
     if (length < inner.size()) inner = inner.first(length);
     ParseObjects(inner, depth + 1);

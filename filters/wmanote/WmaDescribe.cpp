@@ -72,7 +72,7 @@ std::string ValueText(const AsfValue& value) {
     case AsfType::kGuid: {
       if (value.text.size() != 16) return std::string();
       const auto* p = reinterpret_cast<const uint8_t*>(value.text.data());
-      FilterGuid guid{filter::LoadU32(p), filter::LoadU16(p + 4), filter::LoadU16(p + 6), {}};
+      FilterGuid guid{filter::LoadLe32(p), filter::LoadLe16(p + 4), filter::LoadLe16(p + 6), {}};
       for (int i = 0; i < 8; ++i) guid.data4[i] = p[8 + i];
       return filter::GuidString(guid);
     }

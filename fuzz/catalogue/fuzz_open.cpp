@@ -2,31 +2,37 @@
 // copy (".exe"), with a password prompt that tries one wrong and one fixed text.
 // An opened catalogue (its categories loaded) is then read the ways the views and
 // the whole-catalogue operations read it: the volume list, every volume's folder
-// tree with every folder's listing, the volume walk and the category walk.
+// tree with every folder's listing and each row's comment, description and thumbnail,
+// the volume walk and the category walk.
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "catalogue/CQuorvaneDoc.h"
+#include "fuzz/catalogue/FuzzFile.h"
+#include "catalogue/Contents.h"
+#include "catalogue/EntryComments.h"
+#include "export/ThumbnailCopy.h"
 #include "platform/Messages.h"
 
 namespace {
 
-std::string Folder() {
-  static std::string folder = [] {
-    char pattern[] = "/tmp/qvfuzzXXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
-  }();
-  return folder;
-}
-
-bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
+// What the views and commands read per row: comments, descriptions, thumbnails, and
+// the thumbnail saved and copied as the save command and the HTML export do.
+void ReadRow(CQuorvaneDoc& doc, const CVolumeRecord& volume, const CFileItem& row) {
+  CCatalogueFile& file = *doc.File();
+  std::string text;
+  ReadDescription(file, &volume, row, &text);
+  (void)qv::EntryComment(file, &volume, row);
+  if (row.IsFolderRow()) ReadCommentSlotText(file, volume, row.m_commentSlot, &text);
+  CDib dib;
+  ReadThumbnail(file, row, &dib);
+  const std::string saved = FuzzFolder() + "/thumb.jpg";
+  ::unlink(saved.c_str());
+  SaveThumbnail(file, row, saved);
+  ::unlink(saved.c_str());
+  qv::CopyThumbnailJpeg(file, row, saved);
 }
 
 void ListFolders(CQuorvaneDoc& doc, uint32_t slot) {
@@ -39,7 +45,10 @@ void ListFolders(CQuorvaneDoc& doc, uint32_t slot) {
   for (CTreeNode* node = root; node != nullptr; node = node->NextInTree(root)) {
     FileRows rows;
     doc.ReadFolderToList(volume, *static_cast<CFolderNode*>(node), options, rows);
+    for (const auto& row : rows) ReadRow(doc, volume, *row);
   }
+  std::string text;
+  ReadCommentSlotText(*doc.File(), volume, 0, &text);
 }
 
 void ReadEverything(CQuorvaneDoc& doc) {
@@ -76,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static qv::CRecordingMessages messages;
   qv::SetMessages(&messages);
   for (const char* name : {"/c.qvd", "/c.exe"}) {
-    const std::string path = Folder() + name;
-    if (WriteFile(path, data, size)) OpenAs(path);
+    const std::string path = FuzzFolder() + name;
+    if (WriteFuzzFile(path, data, size)) OpenAs(path);
   }
   messages.Clear();
   return 0;

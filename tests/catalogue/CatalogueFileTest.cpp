@@ -7,7 +7,6 @@
 
 #include "CatalogueTestUtil.h"
 #include "catalogue/CCatalogueFile.h"
-#include "catalogue/CCountedString.h"
 #include "catwriter/ByteWriter.h"
 
 namespace {
@@ -84,74 +83,32 @@ TEST(CatalogueFile, LittleEndianAndShortReads) {
   EXPECT_FALSE(f.Read(two, 1, 2));
 }
 
-struct CountedCase {
-  const char* name;
-  std::vector<uint8_t> stored;
-  bool ok;
-  const char* text;  // nullptr: no buffer
-  int64_t endPos;
-};
-
-TEST(CountedString, ReadFromTable) {
-  const CountedCase cases[] = {
-      {"empty occupies two bytes", {0, 0, 'x'}, true, nullptr, 2},
+TEST(CatalogueFile, ReadCountedTable) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> stored;
+    bool ok;
+    std::string text;
+    int64_t endPos;
+  } cases[] = {
+      {"empty occupies two bytes", {0, 0, 'x'}, true, "", 2},
       {"text", {3, 0, 'a', 'b', 'c', 'z'}, true, "abc", 5},
-      {"truncated text", {5, 0, 'a', 'b'}, false, nullptr, -1},
-      {"truncated length", {5}, false, nullptr, -1},
-      {"embedded zero kept in length", {3, 0, 'a', 0, 'c'}, true, "a", 5},
+      {"truncated text", {5, 0, 'a', 'b'}, false, "", -1},
+      {"truncated length", {5}, false, "", -1},
+      {"embedded zero kept", {3, 0, 'a', 0, 'c'}, true, std::string("a\0c", 3), 5},
   };
   qvtest::ScopedFolder dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CCatalogueFile f;
     ASSERT_TRUE(f.Open(dir.Write("s.bin", c.stored), 4));
-    CCountedString s;
-    EXPECT_EQ(s.ReadFrom(f), c.ok);
-    if (c.text == nullptr) {
-      EXPECT_EQ(s.Text(), nullptr);
-      EXPECT_EQ(s.Length(), 0);
-    } else {
-      EXPECT_STREQ(s.Text(), c.text);
-    }
+    std::string text = "stale";
+    EXPECT_EQ(f.ReadCounted(&text), c.ok);
+    EXPECT_EQ(text, c.text);
     if (c.endPos >= 0) {
       EXPECT_EQ(f.Tell(), c.endPos);
     }
   }
-}
-
-TEST(CountedString, EmptyStoredStringKeepsPreviousValue) {
-  qvtest::ScopedFolder dir;
-  CCatalogueFile f;
-  ASSERT_TRUE(f.Open(dir.Write("s.bin", {0, 0}), 4));
-  CCountedString s;
-  s.Assign("old");
-  EXPECT_TRUE(s.ReadFrom(f));
-  EXPECT_STREQ(s.Text(), "old");
-}
-
-TEST(CountedString, AssignBoundedAndReserve) {
-  CCountedString s;
-  s.AssignBounded("ignored without a buffer");
-  EXPECT_EQ(s.Text(), nullptr);
-  ASSERT_TRUE(s.Reserve(5));
-  EXPECT_EQ(s.Length(), 4);
-  EXPECT_STREQ(s.Text(), "");
-  s.AssignBounded("abcdefgh");
-  EXPECT_STREQ(s.Text(), "abcd");
-  s.AssignBounded("x");
-  EXPECT_STREQ(s.Text(), "x");  // the rest was cleared
-  EXPECT_TRUE(s.Reserve(0));
-  EXPECT_EQ(s.Text(), nullptr);
-  EXPECT_FALSE(s.Reserve(65537));
-
-  std::string longText(65536 + 3, 'q');
-  s.Assign(longText.c_str());
-  EXPECT_EQ(s.Length(), 3);  // the length is truncated to 16 bits
-  EXPECT_STREQ(s.Text(), "qqq");
-  CCountedString copy = s;
-  EXPECT_STREQ(copy.Text(), "qqq");
-  s.Assign(nullptr);
-  EXPECT_EQ(s.Text(), nullptr);
 }
 
 TEST(CopyRange, BoundsAndChunks) {

@@ -52,6 +52,7 @@ struct ContentsCatalogue {
     w.AddFile(photo);
     w.AddFile(WithContents("../../evil", qv::ChunkWriter().Stored({'b', 'a', 'd'}).Take()));
     w.AddFile(WithContents("a/b", qv::ChunkWriter().Stored({'a', 'b'}).Take()));
+    w.AddFile(WithContents(qv::Utf8ToAnsi("čti mě.txt"), qv::ChunkWriter().Stored({'c'}).Take()));
     w.AddFile(WithContents("broken", qv::ChunkWriter().Raw(0, 99, 0, {'x'}).Take()));
     qv::CCatalogueWriter catalogue;
     qvtest::AddVolume(catalogue, w);
@@ -105,6 +106,51 @@ TEST(Contents, CommentSlots) {
   ASSERT_TRUE(ReadDescription(f, &c.volume, folder, &text));
   EXPECT_EQ(text, "");
   EXPECT_FALSE(ReadDescription(f, nullptr, folder, &text));
+}
+
+// The quiet reader bounds a slot by the file and by kMaxCommentSlotBytes before it
+// allocates: records of old versions store the slot size in 32 bits.
+TEST(Contents, CommentSlotsAreBoundedByTheFile) {
+  ContentsCatalogue c;
+  qv::CScopedRecordingMessages messages;
+  CCatalogueFile& f = c.opened.File();
+  const int64_t fileSize = f.Size();
+  struct Case {
+    const char* what;
+    uint32_t size;
+    int64_t area;  // 0: the volume's own
+    uint32_t slot;
+    CommentRead expected;
+  };
+  const Case cases[] = {
+      {"a slot that fits", 0, 0, 2, CommentRead::kOk},
+      {"a 32-bit size", 0xFFFFFFFF, 0, 0, CommentRead::kDamaged},
+      {"over the named limit", kMaxCommentSlotBytes + 1, 0, 0, CommentRead::kDamaged},
+      {"ends one byte past the file", 16, fileSize - 15, 0, CommentRead::kDamaged},
+      {"ends at the file's end", 16, fileSize - 16, 0, CommentRead::kOk},
+      {"starts past the file", 16, fileSize + 100, 0, CommentRead::kDamaged},
+      {"slot outside the area", 0, 0, 4, CommentRead::kDamaged},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CVolumeRecord v = c.volume;
+    if (k.size != 0) v.m_commentSize = k.size;
+    if (k.area != 0) v.m_commentArea = k.area;
+    std::string text = "stale";
+    EXPECT_EQ(ReadCommentSlotText(f, v, k.slot, &text), k.expected);
+    if (k.expected != CommentRead::kOk) {
+      EXPECT_EQ(text, "");
+    }
+  }
+  CVolumeRecord noRoom = c.volume;
+  noRoom.m_commentSize = 0;
+  std::string text;
+  EXPECT_EQ(ReadCommentSlotText(f, noRoom, 0, &text), CommentRead::kNoRoom);
+  EXPECT_TRUE(messages.Ids().empty());  // the quiet reader shows nothing
+  CVolumeRecord huge = c.volume;
+  huge.m_commentSize = 0xFFFFFF00;
+  EXPECT_FALSE(ReadCommentSlot(f, huge, 0).has_value());
+  EXPECT_EQ(messages.Ids(), std::vector<uint32_t>{kMsgReadError});
 }
 
 TEST(Contents, DescriptionsAndThumbnailsOfRows) {
@@ -168,6 +214,11 @@ TEST(Contents, ShownContentsStayInsideTheTemporaryFolder) {
     EXPECT_FALSE(tmp.Read(written).empty());
   }
   EXPECT_EQ(tmp.Read(folder + "readme.txt"), Expected(c));
+  // Names on disk are UTF-8, as the save dialogs propose them.
+  std::string written;
+  ASSERT_EQ(ShowContents(c.opened.File(), c.items[qv::Utf8ToAnsi("čti mě.txt")], &written, false),
+            ShowResult::Opened);
+  EXPECT_EQ(written, folder + "čti mě.txt");
   EXPECT_EQ(ShowContents(c.opened.File(), c.items["photo.jpeg"], nullptr, false),
             ShowResult::NoContents);
   qv::RemoveTempFolder();

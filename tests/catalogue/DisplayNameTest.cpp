@@ -4,6 +4,7 @@
 #include "CatalogueTestUtil.h"
 #include "catalogue/CFolderNode.h"
 #include "catalogue/DisplayName.h"
+#include "catalogue/Profile.h"
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 

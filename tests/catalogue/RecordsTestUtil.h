@@ -12,6 +12,7 @@
 #include "catalogue/CCatalogueFile.h"
 #include "catalogue/CatalogueHeader.h"
 #include "catalogue/VolumeReader.h"
+#include "platform/LeBytes.h"
 #include "catwriter/CCatalogueWriter.h"
 #include "catwriter/VolumeWriter.h"
 
@@ -28,7 +29,7 @@ class OpenedCatalogue {
     for (uint32_t i = 0; i < m_header.volumeSlots; ++i) {
       const size_t at = qv::kVolumeTableOffset + 4 * size_t(i);
       if (at + 4 > bytes.size()) return false;
-      m_positions.push_back(qv::LoadU32(bytes.data() + at));
+      m_positions.push_back(qv::LoadLe32(bytes.data() + at));
     }
     return m_file.Open(m_folder.Write("c.qvd", bytes), 4);
   }

@@ -1,4 +1,5 @@
 #include "catalogue/SaveCopy.h"
+#include "platform/Files.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -65,8 +66,8 @@ TEST(SaveCopy, TargetThatIsAnOpenCatalogueIsRefused) {
     EXPECT_EQ(messages.Ids(), std::vector<uint32_t>{kMsgAlreadyOpen});
   }
   EXPECT_EQ(dir.Read(open), data);
-  EXPECT_FALSE(SameFilePath(open, dir.File("open.qvd.bak")));
-  EXPECT_TRUE(SameFilePath(dir.File("sub/../new.qvd"), dir.File("new.qvd")));  // neither exists
+  EXPECT_FALSE(qv::SameFilePath(open, dir.File("open.qvd.bak")));
+  EXPECT_TRUE(qv::SameFilePath(dir.File("sub/../new.qvd"), dir.File("new.qvd")));  // neither exists
 }
 
 TEST(SaveCopy, FailuresShowOneMessageAndLeaveNoTarget) {

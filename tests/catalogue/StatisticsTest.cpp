@@ -42,6 +42,7 @@ TEST(Statistics, TypeTextsFollowTheSouborRules) {
   Names names;
   EXPECT_EQ(ExtensionTypeText(names, ".txt"), "Text");
   EXPECT_EQ(ExtensionTypeText(names, ".doc"), "DOC Soubor");
+  EXPECT_EQ(ExtensionTypeText(names, Utf8ToAnsi(".žip")), Utf8ToAnsi("ŽIP Soubor"));  // code-page upper case
   EXPECT_EQ(ExtensionTypeText(names, ""), "Soubor");
   EXPECT_EQ(ExtensionTypeText(names, "."), "Soubor");
   EXPECT_EQ(ExtensionTypeText(names, ".*"), Utf8ToAnsi("Všechny soubory"));

@@ -176,4 +176,36 @@ TEST(Thumbnail, CorruptedBlocksNeverCrash) {
   }
 }
 
+// Save, export and preview take the same bytes: from the end of the information to
+// the end of the block, a trailing text included.
+TEST(Thumbnail, OneByteRangeForEveryUse) {
+  const std::vector<uint8_t> jpeg = qvtest::ReadData("jpeg/color.jpg");
+  const std::string text = std::string("note") + '\0';
+  const struct {
+    const char* what;
+    std::vector<uint8_t> block;
+    bool has;
+    uint32_t infoSize;
+  } cases[] = {
+      {"picture with text", qv::MediaDescription(Info(kDescPicture, 32, 16, kFlagTextAfter), jpeg, text),
+       true, kPictureInfoSize},
+      {"video", qv::MediaDescription(Info(kDescVideo, 32, 16), jpeg, ""), true, kVideoInfoSize},
+      {"no thumbnail size", qv::MediaDescription(Info(kDescPicture, 0, 16), jpeg, ""), false, 0},
+      {"text block", qv::TextDescription("Hello"), false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ThumbFile t(c.block);
+    int64_t from = -1, to = -1;
+    ASSERT_TRUE(t.file.Seek(1, 1));
+    EXPECT_EQ(ThumbnailRange(t.file, 0, t.length, &from, &to), c.has);
+    EXPECT_EQ(t.file.Tell(), 1);
+    if (!c.has) continue;
+    EXPECT_EQ(from, int64_t(kDescHeaderSize + c.infoSize));
+    EXPECT_EQ(to, int64_t(t.length));
+    // The information alone, with no byte after it, has no thumbnail.
+    EXPECT_FALSE(ThumbnailRange(t.file, 0, kDescHeaderSize + c.infoSize, &from, &to));
+  }
+}
+
 }  // namespace

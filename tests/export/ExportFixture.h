@@ -35,6 +35,7 @@
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Categories.h"
 #include "catalogue/DisplayName.h"
+#include "catalogue/Profile.h"
 #include "catwriter/CCatalogueWriter.h"
 #include "catwriter/CategoryWriter.h"
 #include "catwriter/DescriptionWriter.h"

@@ -97,6 +97,34 @@ TEST_F(HtmlExportTest, ExportingTwiceToOneNameFailsOnTheSubfolder) {
   EXPECT_FALSE(Exists(Path("plain")));
 }
 
+// Page numbers are catalogue positions: a damaged catalogue can give a folder and a
+// later volume one number. The later node is reported, and the earlier page stays.
+TEST_F(HtmlExportTest, APageNumberUsedTwiceIsReportedNotOverwritten) {
+  CHtmlWriter writer;
+  ASSERT_TRUE(writer.Begin(Path("o.htm"), "c.qvd", false));
+  CVolumeRecord first, second;
+  first.m_name = "First";
+  first.m_fileArea = 0x100;
+  second.m_name = "Second";
+  second.m_fileArea = 0x110;
+  CFileItem folder;
+  folder.m_name = "Sub";
+  folder.m_attributes = kAttrDirectory;
+  folder.m_entryPos = 0x10;
+  EXPECT_TRUE(writer.Volume(first, ""));
+  EXPECT_TRUE(writer.Folder(folder, "", "\\Sub\\"));
+  EXPECT_TRUE(writer.EndFolder());
+  EXPECT_TRUE(writer.EndFolder());
+  EXPECT_TRUE(m_messages.Ids().empty());
+  EXPECT_FALSE(writer.Volume(second, ""));
+  EXPECT_TRUE(writer.EndFolder());
+  EXPECT_TRUE(writer.Finish());
+  EXPECT_EQ(m_messages.Ids(), std::vector<uint32_t>{qv::kMsgPageNumberTaken});
+  EXPECT_TRUE(Has(m_messages.Shown().front().text, "00000110.htm"));
+  EXPECT_TRUE(Has(Page(0x110), "Sub"));
+  EXPECT_FALSE(Has(Page(0x110), "Second"));
+}
+
 TEST_F(HtmlExportTest, WithoutIconsNoPngAndLinkableNamesInBrackets) {
   OpenSample();
   SetDword(qv::kHtmlExporterSection, "Icons", 0);

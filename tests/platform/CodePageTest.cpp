@@ -75,5 +75,30 @@ TEST_F(CodePageTest, FoldingsDifferOnAccentedCapitals) {
   EXPECT_EQ(AnsiToUtf8(FoldCodePageString(Utf8ToAnsi("ЖЁ"))), "жё");
 }
 
+TEST_F(CodePageTest, CaseInsensitiveComparisonAndUpperCase) {
+  SetCodePage(1250);
+  const struct {
+    const char* a;
+    const char* b;
+    int sign;
+  } cases[] = {
+      {"abc", "ABC", 0},
+      {"Šíp", "šÍP", 0},         // code-page letters, not only ASCII
+      {"ab", "abc", -1},         // a prefix sorts first
+      {"b", "A", 1},
+      {"č", "d", 1},             // byte order of the folded letters (č is 0xE8)
+      {"", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const int r = CompareFolded(Utf8ToAnsi(c.a), Utf8ToAnsi(c.b));
+    EXPECT_EQ((r > 0) - (r < 0), c.sign);
+    EXPECT_EQ(EqualsFolded(Utf8ToAnsi(c.a), Utf8ToAnsi(c.b)), c.sign == 0);
+  }
+  EXPECT_EQ(AnsiToUtf8(UpperCodePageString(Utf8ToAnsi("žluťoučký kůň 5"))), "ŽLUŤOUČKÝ KŮŇ 5");
+  SetCodePage(1251);
+  EXPECT_EQ(AnsiToUtf8(UpperCodePageString(Utf8ToAnsi("жё"))), "ЖЁ");
+}
+
 }  // namespace
 }  // namespace qv

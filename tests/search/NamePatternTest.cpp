@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/DisplayName.h"
+#include "catalogue/Profile.h"
 #include "platform/Messages.h"
 #include "search/NamePattern.h"
 #include "search/SearchRegistry.h"

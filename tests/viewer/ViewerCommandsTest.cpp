@@ -32,7 +32,6 @@
 #include "viewer/browse/CQuorvaneView.h"
 #include "viewer/browse/FileCommands.h"
 #include "viewer/browse/IconLists.h"
-#include "viewer/browse/QtTypeNames.h"
 #include "viewer/dialogs/COpenWithDlg.h"
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/CMainFrame.h"
@@ -308,16 +307,6 @@ TEST_F(ViewerCommands, ShowContentsAsksForAProgramWhenTheDesktopHasNone) {
   EXPECT_EQ(m_messages.Ids(), std::vector<uint32_t>{qv::kMsgCannotStart});
   EXPECT_NE(m_messages.Shown().front().text.find("/nonexistent/viewer\""), std::string::npos);
   app.MainFrame()->close();
-}
-
-TEST(QtTypeNames, KnownTypesHaveNamesUnknownOnesTheSouborRule) {
-  qv::CQtTypeNames names;
-  EXPECT_FALSE(names.TypeName(".txt").empty());
-  EXPECT_FALSE(names.TypeName(".JPG").empty());  // extensions match in any case
-  EXPECT_EQ(names.TypeName(".qvzzq"), "");
-  EXPECT_EQ(names.TypeName(""), "");
-  EXPECT_EQ(ExtensionTypeText(names, ".qvzzq"), "QVZZQ Soubor");
-  EXPECT_EQ(ExtensionTypeText(names, ".txt"), names.TypeName(".txt"));
 }
 
 }  // namespace

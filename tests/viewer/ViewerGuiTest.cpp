@@ -16,7 +16,7 @@
 #include "catwriter/VolumeWriter.h"
 #include "platform/Messages.h"
 #include "viewer/app/CViewerApp.h"
-#include "viewer/app/Profile.h"
+#include "catalogue/Profile.h"
 #include "viewer/browse/CLeftView.h"
 #include "viewer/browse/CQuorvaneView.h"
 #include "viewer/browse/CSortHeader.h"

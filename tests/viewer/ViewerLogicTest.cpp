@@ -1,21 +1,28 @@
 // The viewer's rules that need no window: placement, histories, versions, names,
 // sorting groups, marking.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "ViewerTestEnv.h"
 #include "catalogue/CFileItem.h"
 #include "catalogue/CFolderNode.h"
+#include "catalogue/CVolumeRecord.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "viewer/app/CAboutDlg.h"
-#include "viewer/app/Profile.h"
+#include "viewer/app/CInstanceLock.h"
+#include "catalogue/Profile.h"
 #include "viewer/app/ProfileLists.h"
-#include "viewer/app/ViewerSettings.h"
+#include "catalogue/ViewerSettings.h"
 #include "viewer/app/WindowPlacement.h"
-#include "viewer/browse/ListSort.h"
+#include "viewer/browse/IconLists.h"
+#include "catalogue/ListSort.h"
 #include "catalogue/RowText.h"
 #include "viewer/frame/CPaneSplitterWnd.h"
-#include "viewer/search/MaskMarking.h"
+#include "search/MaskMarking.h"
 
 namespace {
 
@@ -166,6 +173,31 @@ TEST(Marking, WildcardPartAndRegexRules) {
   EXPECT_EQ(sel, (std::vector<bool>{false, true, true, true, true, true}));
   qv::MarkOrUnmarkAll(rows, &sel);
   EXPECT_EQ(std::count(sel.begin(), sel.end(), true), 0);
+}
+
+TEST(VolumeTypeIcon, ComparesTheTypeAs16Bits) {
+  EXPECT_EQ(qv::VolumeTypeIcon(kVolumeHardDisk), 5);
+  EXPECT_EQ(qv::VolumeTypeIcon(0x10000 | kVolumeHardDisk), 5);
+  EXPECT_EQ(qv::VolumeTypeIcon(kVolumeOther), 17);
+  EXPECT_EQ(qv::VolumeTypeIcon(7), 11);  // unknown
+}
+
+TEST(InstanceLock, OneHolderAndNoLinkFollowed) {
+  char pattern[] = "/tmp/qvlockXXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string base = std::string(pattern) + "/";
+  {
+    qv::CInstanceLock first, second;
+    EXPECT_TRUE(first.TryAcquire(base));
+    EXPECT_FALSE(second.TryAcquire(base));
+  }
+  // Another user's link in the shared folder must not make us create or lock its target.
+  ASSERT_EQ(::unlink((base + "QVPViewMutex").c_str()), 0);
+  ASSERT_EQ(::symlink((base + "target").c_str(), (base + "QVPViewMutex").c_str()), 0);
+  qv::CInstanceLock lock;
+  EXPECT_FALSE(lock.TryAcquire(base));
+  EXPECT_NE(::access((base + "target").c_str(), F_OK), 0);
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -24,23 +24,26 @@ namespace {
 
 extern const Command kExport;
 
-// The console sink without the final "Export dokončen" box and with status texts left
-// out: the exit status tells the outcome.
+// The program's sink without the final "Export dokončen" box: the exit status tells
+// the outcome.
 class CExportMessages : public qv::IMessages {
  public:
   qv::MsgAnswer Show(const qv::Message& message) override {
     if (message.id == qv::kMsgExportDone) return qv::MsgAnswer::Ok;
-    return m_console.Show(message);
+    return m_outer.Show(message);
   }
 
  private:
-  qv::CConsoleMessages m_console;
+  qv::IMessages& m_outer = qv::Messages();
 };
 
 class CScopedSink {
  public:
-  explicit CScopedSink(qv::IMessages* sink) { qv::SetMessages(sink); }
-  ~CScopedSink() { qv::SetMessages(nullptr); }
+  explicit CScopedSink(qv::IMessages* sink) : m_outer(&qv::Messages()) { qv::SetMessages(sink); }
+  ~CScopedSink() { qv::SetMessages(m_outer); }
+
+ private:
+  qv::IMessages* m_outer;
 };
 
 bool ParseFormat(const std::string& text, qv::ExportRequest* request) {

@@ -60,7 +60,6 @@ int ListFolder(CQuorvaneDoc& doc, const std::string& utf8Path) {
     return kExitFailure;
   }
   const ListingSettings settings = LoadListingSettings();
-  CMimeTypeNames names;
   CNodeTree tree;
   const CFolderNode* folder =
       ReadVolumeFolders(volumes, uint32_t(slot), tree, TreeVariant::View, settings.hideTrash);
@@ -79,7 +78,7 @@ int ListFolder(CQuorvaneDoc& doc, const std::string& utf8Path) {
   const ListTotals totals = ReadFolderToList(*doc.File(), volume, *folder, options, rows);
   for (size_t i = 1; i < rows.size(); ++i) {  // row 0 is ".."
     if (!settings.text.showFiles && !rows[i]->IsFolderRow()) continue;
-    PrintRow(FileCells(*doc.File(), volume, *rows[i], settings, names));
+    PrintRow(FileCells(*doc.File(), volume, *rows[i], settings));
   }
   return totals.complete ? kExitOk : kExitFailure;
 }
@@ -98,7 +97,7 @@ const Command kLs = {
     "when the path holds no \"\\\"): its folders and archives, then its files, one row\n"
     "each: name (\"*\" before it when the contents are stored), rating, size, type,\n"
     "modified, attributes, comment. Without PATH, the volumes as \"volumes\" prints\n"
-    "them. Type names come from the shared-mime-info database. The viewer's settings\n"
+    "them. Type names are the desktop's (the shared MIME database). The viewer's settings\n"
     "\"Show\" (letter case of names), \"Show System Icons\" (0: type names by the\n"
     "extension), \"Show Files\", \"Show Folders\", \"Show Archives\", \"Hide Trash\" and\n"
     "\"Only Bytes\" apply. Cells are separated by TAB characters.\n",

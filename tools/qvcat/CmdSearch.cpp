@@ -167,7 +167,8 @@ bool ReadTexts(const ParsedArgs& args, qv::SearchProfile* f, OptionError* error)
   f->kind = kind[0] - '0';
   f->what = qv::Utf8ToAnsi(args.Value("--name"));
   // Without a name every entry is wanted: the mask "*" (no warning about it).
-  if (f->what.empty() && f->kind == qv::kPatternWildcards) f->what = "*";
+  // (push_back: assigning the literal draws a false -Wrestrict from GCC 12 at -O3.)
+  if (f->what.empty() && f->kind == qv::kPatternWildcards) f->what.push_back('*');
   f->similar = args.Has("--similar") ? 1 : 0;
   if (f->similar && f->kind != qv::kPatternPart) {
     error->text = "--similar needs --kind 1";
@@ -216,13 +217,14 @@ bool ReadScope(const ParsedArgs& args, const VolumeTable& table, const CCategori
   f->scope = qv::kScopeWholeDatabase;
   std::vector<uint32_t> slots;
   if (!ParseVolumeSlots(args, table.count, &slots, &error->text)) {
-    error->text = "no volume " + error->text;
+    error->text.insert(0, "no volume ");
     return false;
   }
   for (uint32_t slot : slots) {
     CVolumeRecord record;
     if (!ReadVolume(table, slot, record)) {
-      error->text = "no volume " + std::to_string(slot);
+      error->text = "no volume ";
+      error->text += std::to_string(slot);
       return false;
     }
     request->selectedVolumes.push_back(record.m_fileArea);
@@ -234,7 +236,8 @@ bool ReadScope(const ParsedArgs& args, const VolumeTable& table, const CCategori
   } else if (args.Has("--category")) {
     CTreeNode* folder = FindCategoryByPath(categories, qv::Utf8ToAnsi(args.Value("--category")));
     if (folder == nullptr) {
-      error->text = "no category " + args.Value("--category");
+      error->text = "no category ";
+      error->text += args.Value("--category");
       return false;
     }
     f->scope = qv::kScopeSelectedCategory;

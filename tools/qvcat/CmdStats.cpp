@@ -7,7 +7,6 @@
 #include "catalogue/VolumeReader.h"
 #include "platform/Messages.h"
 #include "resources/viewer/ViewerStrings.h"
-#include "tools/qvcat/MimeTypeNames.h"
 #include "tools/qvcat/QvcatCommand.h"
 
 namespace qvcat {
@@ -33,7 +32,7 @@ int RunStats(const GlobalOptions& global, const ParsedArgs& args) {
     return kExitFailure;
   }
   table.Sort(StatsColumn::Extension, true);
-  CMimeTypeNames names;
+  qv::CDesktopTypeNames names;
   return WriteOutput(global, args, StatisticsExport(StatisticsRows(table, names))) ? kExitOk
                                                                                    : kExitFailure;
 }

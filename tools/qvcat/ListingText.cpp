@@ -4,25 +4,21 @@
 #include "catalogue/DisplayName.h"
 #include "catalogue/EntryComments.h"
 #include "catalogue/Statistics.h"
+#include "catalogue/ViewerSettings.h"
 
 namespace qvcat {
-namespace {
-
-bool Setting(const char* name, uint32_t fallback) {
-  return qv::ReadViewerDword("Settings", name, fallback) != 0;
-}
-
-}  // namespace
 
 ListingSettings LoadListingSettings() {
+  qv::ViewerSettings viewer;  // the viewer's defaults, then its stored values
+  qv::LoadSettings(&viewer);
   ListingSettings s;
-  s.text.show = qv::ShowSetting();
-  s.text.onlyBytes = Setting("Only Bytes", 0);
-  s.text.showSystemIcons = Setting("Show System Icons", 1);
-  s.text.showFiles = Setting("Show Files", 1);
-  s.showFolders = Setting("Show Folders", 1);
-  s.showArchives = Setting("Show Archives", 1);
-  s.hideTrash = Setting("Hide Trash", 0);
+  s.text.show = viewer.show;
+  s.text.onlyBytes = viewer.onlyBytes != 0;
+  s.text.showSystemIcons = viewer.showSystemIcons != 0;
+  s.text.showFiles = viewer.showFiles != 0;
+  s.showFolders = viewer.showFolders != 0;
+  s.showArchives = viewer.showArchives != 0;
+  s.hideTrash = viewer.hideTrash != 0;
   return s;
 }
 
@@ -35,13 +31,12 @@ std::vector<std::string> VolumeCells(CCatalogueFile& file, const CVolumeRecord& 
 }
 
 std::vector<std::string> FileCells(CCatalogueFile& file, const CVolumeRecord& volume,
-                                   const CFileItem& row, const ListingSettings& settings,
-                                   CMimeTypeNames& names) {
+                                   const CFileItem& row, const ListingSettings& settings) {
   // The desktop's name: a folder's, else that of the extension (archives too).
-  const auto typeName = [&names](const CFileItem& item) {
+  const auto typeName = [](const CFileItem& item) {
     const bool archive = item.IsFolderRow() && item.m_folder->IsArchive();
-    if (qv::IsFolderLike(item) && !archive) return names.FolderTypeName();
-    return names.TypeName(NameExtension(item.m_name));
+    if (qv::IsFolderLike(item) && !archive) return qv::FolderType().name;
+    return qv::ExtensionType(NameExtension(item.m_name)).name;
   };
   const auto comment = [&file, &volume](const CFileItem& item) {
     return qv::EntryComment(file, &volume, item);

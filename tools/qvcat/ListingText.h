@@ -10,7 +10,7 @@
 #include "catalogue/CFileItem.h"
 #include "catalogue/CVolumeRecord.h"
 #include "catalogue/RowText.h"
-#include "tools/qvcat/MimeTypeNames.h"
+#include "platform/DesktopTypes.h"
 
 namespace qvcat {
 
@@ -26,10 +26,9 @@ ListingSettings LoadListingSettings();
 
 // Name, files, folders, size, added "date time", comment (slot 0, CR LF as ", ").
 std::vector<std::string> VolumeCells(CCatalogueFile& file, const CVolumeRecord& volume);
-// Name ("*" before it with stored contents), rating, size, type (from `names`),
+// Name ("*" before it with stored contents), rating, size, type (the desktop's),
 // modified, attributes, comment or description (one line).
 std::vector<std::string> FileCells(CCatalogueFile& file, const CVolumeRecord& volume,
-                                   const CFileItem& row, const ListingSettings& settings,
-                                   CMimeTypeNames& names);
+                                   const CFileItem& row, const ListingSettings& settings);
 
 }  // namespace qvcat

@@ -1,14 +1,30 @@
 // qvcat [--password TEXT] [--utf8] COMMAND CATALOGUE [ARGS]
 // Exit status: 0 success, 1 failure (the message on stderr), 2 usage error.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "catalogue/OutOfMemory.h"
 #include "platform/Messages.h"
 #include "tools/qvcat/QvcatCommand.h"
 
 namespace {
+
+// The console sink that also remembers whether an error message was shown: a command
+// that showed one exits 1 whatever it returned.
+class CExitStatusMessages : public qv::CConsoleMessages {
+ public:
+  qv::MsgAnswer Show(const qv::Message& message) override {
+    if (message.icon == qv::MsgIcon::Error) m_errors = true;
+    return CConsoleMessages::Show(message);
+  }
+  bool ErrorShown() const { return m_errors; }
+
+ private:
+  std::atomic<bool> m_errors{false};
+};
 
 void PrintUsage(FILE* out) {
   std::fputs(
@@ -31,7 +47,7 @@ void PrintUsage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static qv::CConsoleMessages console;
+  static CExitStatusMessages console;
   qv::SetMessages(&console);
 
   qvcat::GlobalOptions global;
@@ -76,7 +92,9 @@ int main(int argc, char** argv) {
     qvcat::PrintCommandHelp(*command, stdout);
     return qvcat::kExitOk;
   }
-  const int status = command->run(global, args);
+  // Running out of memory ends a command here: message 116.
+  int status = qv::GuardMemory(int(qvcat::kExitFailure), [&] { return command->run(global, args); });
+  if (status == qvcat::kExitOk && console.ErrorShown()) status = qvcat::kExitFailure;
   if (std::fflush(stdout) != 0 && status == qvcat::kExitOk) {
     qvcat::PrintError("cannot write the output");
     return qvcat::kExitFailure;

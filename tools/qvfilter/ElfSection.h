@@ -1,5 +1,5 @@
 // Reads one named section of an ELF64 little-endian file (a plug-in's display name)
-// without loading the file. The file is outside input: every offset is checked.
+// without loading the file, through libelf (which checks the file's offsets).
 #pragma once
 
 #include <optional>

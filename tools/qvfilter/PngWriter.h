@@ -1,4 +1,4 @@
-// A small PNG writer: 8-bit RGB, zlib stream of stored (uncompressed) deflate blocks.
+// PNG files of 8-bit RGB pictures, written with libpng.
 #pragma once
 
 #include <cstdint>

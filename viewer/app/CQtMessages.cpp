@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "viewer/app/CViewerApp.h"
-#include "viewer/app/Profile.h"
+#include "catalogue/Profile.h"
 #include "viewer/app/QtText.h"
 #include "viewer/frame/CMainFrame.h"
 

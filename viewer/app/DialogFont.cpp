@@ -5,7 +5,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
-#include "viewer/app/ViewerSettings.h"
+#include "catalogue/ViewerSettings.h"
 
 namespace qv {
 namespace {

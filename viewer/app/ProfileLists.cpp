@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/StringTable.h"
-#include "viewer/app/Profile.h"
+#include "catalogue/Profile.h"
 #include "viewer/app/QtText.h"
 
 namespace qv {

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/StringTable.h"
-#include "viewer/app/Profile.h"
+#include "catalogue/Profile.h"
 
 namespace qv {
 

@@ -12,7 +12,7 @@
 #include "viewer/browse/DibImage.h"
 #include "catalogue/EntryComments.h"
 #include "viewer/browse/IconLists.h"
-#include "viewer/browse/ListSort.h"
+#include "catalogue/ListSort.h"
 #include "viewer/browse/TypeIcons.h"
 
 namespace qv {

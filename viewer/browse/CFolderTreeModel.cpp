@@ -7,7 +7,8 @@
 #include "catalogue/DisplayName.h"
 #include "viewer/app/QtText.h"
 #include "viewer/browse/IconLists.h"
-#include "viewer/browse/ListSort.h"
+#include "catalogue/ListSort.h"
+#include "platform/CodePage.h"
 #include "catalogue/RowText.h"
 
 namespace qv {
@@ -27,7 +28,7 @@ void CFolderTreeModel::Reset(const QString& rootText,
   database->parent = m_root.get();
   database->built = true;
   std::sort(volumes.begin(), volumes.end(),
-            [](const auto& a, const auto& b) { return CompareNoCase(a->m_name, b->m_name) < 0; });
+            [](const auto& a, const auto& b) { return CompareFolded(a->m_name, b->m_name) < 0; });
   for (auto& v : volumes) {
     auto item = std::make_unique<TreeItem>();
     item->kind = TreeItem::kVolume;
@@ -65,7 +66,7 @@ void CFolderTreeModel::Build(TreeItem* item) const {
   std::vector<CFolderNode*> nodes;
   for (CFolderNode* f = first; f; f = f->NextFolder()) nodes.push_back(f);
   std::sort(nodes.begin(), nodes.end(), [](const CFolderNode* a, const CFolderNode* b) {
-    return CompareNoCase(a->m_name, b->m_name) < 0;
+    return CompareFolded(a->m_name, b->m_name) < 0;
   });
   item->children.reserve(nodes.size());
   for (CFolderNode* f : nodes) {

@@ -12,10 +12,11 @@
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
 #include "viewer/app/QtText.h"
-#include "viewer/app/ViewerSettings.h"
+#include "catalogue/ViewerSettings.h"
 #include "viewer/browse/CQuorvaneView.h"
 #include "catalogue/EntryComments.h"
-#include "viewer/browse/ListSort.h"
+#include "catalogue/ListSort.h"
+#include "platform/CodePage.h"
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/CMainFrame.h"
 #include "viewer/frame/ControlBars.h"
@@ -297,7 +298,7 @@ bool CLeftView::SelectChildFolder(const std::string& name) {
   if (!parent.isValid()) return false;
   for (int r = 0; r < m_model->rowCount(parent); ++r) {
     const QModelIndex i = m_model->index(r, 0, parent);
-    if (CompareNoCase(m_model->Item(i)->folder->m_name, name) == 0) {
+    if (CompareFolded(m_model->Item(i)->folder->m_name, name) == 0) {
       expand(parent);
       setCurrentIndex(i);
       return true;

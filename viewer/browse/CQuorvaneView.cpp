@@ -13,12 +13,12 @@
 
 #include "viewer/app/ProfileLists.h"
 #include "viewer/app/QtText.h"
-#include "viewer/app/ViewerSettings.h"
+#include "catalogue/ViewerSettings.h"
 #include "viewer/browse/CSortHeader.h"
-#include "viewer/browse/ListSort.h"
+#include "catalogue/ListSort.h"
 #include "viewer/frame/Commands.h"
 #include "viewer/search/CSelectFilter.h"
-#include "viewer/search/MaskMarking.h"
+#include "search/MaskMarking.h"
 
 namespace qv {
 namespace {

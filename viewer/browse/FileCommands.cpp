@@ -13,7 +13,7 @@
 #include "viewer/app/CViewerApp.h"
 #include "viewer/app/FileDialogs.h"
 #include "viewer/app/QtText.h"
-#include "viewer/app/ViewerSettings.h"
+#include "catalogue/ViewerSettings.h"
 #include "viewer/browse/CQuorvaneView.h"
 #include "viewer/dialogs/COpenWithDlg.h"
 #include "viewer/frame/CChildFrame.h"

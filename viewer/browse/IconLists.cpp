@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <array>
 
+#include "catalogue/CVolumeRecord.h"
+
 // The bundled pictograms live in a static library: their registration must be
 // called by name, and from outside any namespace.
 static void InitBundledIconResources() { Q_INIT_RESOURCE(viewer_icons); }
@@ -95,47 +97,9 @@ const QIcon& ListIcon(int index) {
 const QIcon& SortArrow(bool ascending) { return ascending ? g_arrowUp : g_arrowDown; }
 
 int VolumeTypeIcon(uint32_t type) {
-  switch (type) {
-    case 2:
-      return 2;
-    case 3:
-      return 5;
-    case 4:
-      return 8;
-    case 5:
-      return 1;
-    case 6:
-      return 10;
-    case 100:
-      return 15;
-    case 101:
-      return 16;
-    case 200:
-      return 17;
-    default:
-      return 11;
-  }
-}
-
-uint32_t VolumeTypeLabel(uint32_t type) {
-  switch (type) {
-    case 2:
-      return 464;
-    case 3:
-      return 465;
-    case 4:
-      return 466;
-    case 5:
-      return 467;
-    case 6:
-      return 468;
-    case 100:
-      return 469;
-    case 101:
-      return 480;
-    default:
-      return 470;
-  }
+  // The list's images are numbered like the icon resources from 140 on; the type is
+  // compared as 16 bits.
+  return int(VolumeTypeIconId(uint16_t(type))) - 140;
 }
 
 }  // namespace qv

@@ -39,9 +39,7 @@ QIcon BundledIcon(int index);
 QIcon DrawableThemeIcon(const QString& name);
 // Sort arrow: image 3 ascending, image 1 descending.
 const QIcon& SortArrow(bool ascending);
-// The icon index of a volume type code.
+// The icon index of a volume type code (its low 16 bits).
 int VolumeTypeIcon(uint32_t type);
-// The string number of a volume type's label.
-uint32_t VolumeTypeLabel(uint32_t type);
 
 }  // namespace qv

@@ -3,9 +3,10 @@
 #include <QMimeDatabase>
 #include <map>
 
-#include "viewer/app/QtText.h"
 #include "viewer/browse/IconLists.h"
 #include "catalogue/RowText.h"
+#include "platform/CodePage.h"
+#include "platform/DesktopTypes.h"
 
 namespace qv {
 namespace {
@@ -18,18 +19,17 @@ std::map<std::pair<std::string, bool>, TypeInfo>& Cache() {
 }  // namespace
 
 const TypeInfo& SystemTypeInfo(const std::string& name, bool folder) {
-  std::string ext(Extension(name));
-  ext = ext.empty() ? std::string(".") : FoldCodePageString(ext);
+  const std::string ext = FoldCodePageString(DottedExtension(name));  // ".txt", "" without
   auto key = std::make_pair(ext, folder);
   auto it = Cache().find(key);
   if (it != Cache().end()) return it->second;
+  // The name as qvcat and the statistics give it; Qt's database only for the icon.
   static const QMimeDatabase db;
   TypeInfo info;
-  QMimeType mime = folder ? db.mimeTypeForName(QStringLiteral("inode/directory"))
-                          : db.mimeTypeForFile(QStringLiteral("x.") + FromAnsi(ext),
-                                               QMimeDatabase::MatchExtension);
-  if (mime.isValid() && !(ext == "." && !folder) && !mime.isDefault()) {
-    info.name = ToAnsi(mime.comment());
+  const DesktopType type = folder ? FolderType() : ExtensionType(ext);
+  const QMimeType mime = db.mimeTypeForName(QString::fromStdString(type.mimeType));
+  info.name = type.name;
+  if (!type.mimeType.empty() && mime.isValid() && !mime.isDefault()) {
     info.icon = DrawableThemeIcon(mime.iconName());
     if (info.icon.isNull()) info.icon = DrawableThemeIcon(mime.genericIconName());
   }

@@ -11,7 +11,7 @@
 #include "platform/Shell.h"
 #include "platform/StringTable.h"
 #include "viewer/app/DialogFont.h"
-#include "viewer/app/Profile.h"
+#include "catalogue/Profile.h"
 #include "viewer/app/QtText.h"
 
 namespace qv {

@@ -18,7 +18,7 @@
 #include "platform/StringTable.h"
 #include "platform/TempFolder.h"
 #include "viewer/app/CViewerApp.h"
-#include "viewer/app/Profile.h"
+#include "catalogue/Profile.h"
 #include "viewer/app/QtText.h"
 #include "viewer/app/WindowPlacement.h"
 #include "viewer/browse/IconLists.h"

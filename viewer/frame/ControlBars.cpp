@@ -6,7 +6,7 @@
 
 #include "platform/StringTable.h"
 #include "viewer/app/DialogFont.h"
-#include "viewer/app/Profile.h"
+#include "catalogue/Profile.h"
 #include "viewer/app/QtText.h"
 
 namespace qv {

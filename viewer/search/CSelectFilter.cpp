@@ -12,7 +12,7 @@
 
 #include "platform/StringTable.h"
 #include "viewer/app/DialogFont.h"
-#include "viewer/app/Profile.h"
+#include "catalogue/Profile.h"
 #include "viewer/app/ProfileLists.h"
 #include "viewer/app/QtText.h"
 #include "search/MaskGroup.h"

@@ -1,8 +1,37 @@
-#include "viewer/app/Profile.h"
+#include "catalogue/Profile.h"
 
+#include <cstdlib>
+
+#include "platform/LeBytes.h"
 #include "platform/Registry.h"
 
 namespace qv {
+
+std::string ViewerSectionKey(std::string_view section) {
+  std::string key = kViewerRegistryRoot;
+  if (!section.empty()) {
+    key += '\\';
+    key += section;
+  }
+  return key;
+}
+
+uint32_t ReadViewerDword(std::string_view section, std::string_view name, uint32_t fallback) {
+  const auto value =
+      Registry::Instance().GetValue(Hive::CurrentUser, ViewerSectionKey(section), name);
+  if (!value) return fallback;
+  if (value->type == kRegDword && value->data.size() == 4) {
+    return LoadLe32(value->data.data());
+  }
+  if (value->type == kRegSz) {  // a number written as text still counts
+    const std::string text(value->data.begin(), value->data.end());
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str()) return uint32_t(n);
+  }
+  return fallback;
+}
+
 
 std::string GetProfileString(std::string_view section, std::string_view name,
                              std::string_view def) {

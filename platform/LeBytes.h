@@ -1,4 +1,5 @@
-// Little-endian loads from a byte buffer that a reader has already filled.
+// Little-endian loads and stores on byte buffers that a reader has already filled
+// (the one copy for catalogues, the registry and the plug-ins).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,9 @@ inline uint32_t LoadLe32(const uint8_t* p) {
 }
 inline uint64_t LoadLe64(const uint8_t* p) {
   return uint64_t(LoadLe32(p)) | (uint64_t(LoadLe32(p + 4)) << 32);
+}
+inline void StoreLe32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
 }
 
 }  // namespace qv

@@ -1,6 +1,6 @@
-// Sorting of the file list's entry array. Folder contents keep their groups in
-// every direction: ".." first, then category folder rows, volume rows, folders and
-// archives, then everything else; the key orders within a group, ties of the keys
+// Sorting of folder contents and volume rows, for the file list and the HTML export.
+// Folder contents keep their groups in every direction: ".." first, then category
+// folder rows, volume rows, folders and archives, then everything else; the key orders within a group, ties of the keys
 // other than name and comment fall back to the name. Volumes sort without groups.
 #pragma once
 
@@ -25,8 +25,6 @@ enum FileSortKey : int { kSortName = 0, kSortRating = 1, kSortSize = 2, kSortExt
 int SortKeyFromSetting(uint32_t sort);
 // The group of a folder-contents row (0, 1, 2, 3 or 100).
 int RowGroup(const CFileItem& item);
-// Case-insensitive comparison in the code page's letter case (<0, 0, >0).
-int CompareNoCase(const std::string& a, const std::string& b);
 
 // The one-line comment text of a row, at most 255 characters.
 using SortTextFn = std::function<std::string(const CFileItem&)>;

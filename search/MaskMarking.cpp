@@ -1,4 +1,4 @@
-#include "viewer/search/MaskMarking.h"
+#include "search/MaskMarking.h"
 
 #include "search/NamePattern.h"
 

@@ -1,4 +1,4 @@
-#include "viewer/browse/ListSort.h"
+#include "catalogue/ListSort.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -6,8 +6,8 @@
 #include "catalogue/CFileItem.h"
 #include "catalogue/CFolderNode.h"
 #include "catalogue/CVolumeRecord.h"
-#include "platform/CodePage.h"
 #include "catalogue/RowText.h"
+#include "platform/CodePage.h"
 
 namespace qv {
 
@@ -25,18 +25,8 @@ int RowGroup(const CFileItem& item) {
   if (IsParentRow(item)) return 0;
   if (item.m_attributes & kAttrCategoryRow) return 1;
   if (item.m_attributes & kAttrVolumeRow) return 2;
-  if (item.m_attributes & kAttrDirectory || item.IsFolderRow()) return 3;
+  if (item.m_attributes & (kAttrDirectory | kAttrArchiveFile) || item.IsFolderRow()) return 3;
   return 100;
-}
-
-int CompareNoCase(const std::string& a, const std::string& b) {
-  const uint8_t* lower = CodePageLowerTable();
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const int ca = lower[uint8_t(a[i])], cb = lower[uint8_t(b[i])];
-    if (ca != cb) return ca - cb;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 namespace {
@@ -47,32 +37,32 @@ int Cmp(T a, T b) { return a < b ? -1 : a > b ? 1 : 0; }
 int CompareWithinGroup(const CFileItem& a, const CFileItem& b, int key, const SortTextFn& text) {
   int c = 0;
   switch (key) {
-    case kSortName: return CompareNoCase(a.m_name, b.m_name);
+    case kSortName: return CompareFolded(a.m_name, b.m_name);
     case kSortRating: c = Cmp(a.m_rating, b.m_rating); break;
     case kSortSize: c = Cmp(a.m_size, b.m_size); break;
     case kSortExt:
-      c = CompareNoCase(std::string(Extension(a.m_name)), std::string(Extension(b.m_name)));
+      c = CompareFolded(Extension(a.m_name), Extension(b.m_name));
       break;
     case kSortTime: c = Cmp(a.m_time, b.m_time); break;
-    case kSortComment: return text ? CompareNoCase(text(a), text(b)) : 0;
+    case kSortComment: return text ? CompareFolded(text(a), text(b)) : 0;
     default: return 0;
   }
-  return c != 0 ? c : CompareNoCase(a.m_name, b.m_name);
+  return c != 0 ? c : CompareFolded(a.m_name, b.m_name);
 }
 
 int CompareVolumes(const CVolumeRecord& a, const CVolumeRecord& b, int key,
                    const VolumeSortTextFn& text) {
   int c = 0;
   switch (key) {
-    case 0: return CompareNoCase(a.m_name, b.m_name);
+    case 0: return CompareFolded(a.m_name, b.m_name);
     case 1: c = Cmp(a.m_fileCount, b.m_fileCount); break;
     case 2: c = Cmp(a.m_folderCount, b.m_folderCount); break;
     case 3: c = Cmp(a.m_totalSize, b.m_totalSize); break;
     case 4: c = Cmp(a.m_addedTime, b.m_addedTime); break;
-    case 5: return text ? CompareNoCase(text(a), text(b)) : 0;
+    case 5: return text ? CompareFolded(text(a), text(b)) : 0;
     default: return 0;
   }
-  return c != 0 ? c : CompareNoCase(a.m_name, b.m_name);
+  return c != 0 ? c : CompareFolded(a.m_name, b.m_name);
 }
 
 }  // namespace
@@ -109,7 +99,7 @@ void SortVolumeRows(std::vector<CVolumeRecord*>& rows, int key, bool ascending,
   if (key == 5 && text)
     for (const CVolumeRecord* r : rows) cache.emplace(r, text(*r).substr(0, 255));
   std::stable_sort(rows.begin(), rows.end(), [&](const CVolumeRecord* a, const CVolumeRecord* b) {
-    const int c = key == 5 ? CompareNoCase(cache[a], cache[b]) : CompareVolumes(*a, *b, key, text);
+    const int c = key == 5 ? CompareFolded(cache[a], cache[b]) : CompareVolumes(*a, *b, key, text);
     return ascending ? c < 0 : c > 0;
   });
 }

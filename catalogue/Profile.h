@@ -7,14 +7,19 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/DisplayName.h"
-
 namespace qv {
 
 inline constexpr const char* kAppTitle = "Quorvane 3 Viewer";
-// The root followed by "\" and the section.
+// The viewer's root key below HKCU; each section is a key under it.
+inline constexpr char kViewerRegistryRoot[] = "Software\\Halvernix\\Quorvane 3 Viewer";
+
+// The root followed by "\" and `section`; the root alone for an empty section.
+std::string ViewerSectionKey(std::string_view section);
 inline std::string SectionKey(std::string_view section) { return ViewerSectionKey(section); }
 
+// A number of a section under the viewer's root: a REG_DWORD, or a REG_SZ that
+// starts with a decimal number; `fallback` for anything else.
+uint32_t ReadViewerDword(std::string_view section, std::string_view name, uint32_t fallback);
 inline uint32_t GetProfileInt(std::string_view section, std::string_view name, uint32_t def) {
   return ReadViewerDword(section, name, def);
 }

@@ -1,8 +1,8 @@
-#include "viewer/app/ViewerSettings.h"
+#include "catalogue/ViewerSettings.h"
 
 #include <iterator>
 
-#include "viewer/app/Profile.h"
+#include "catalogue/Profile.h"
 
 namespace qv {
 namespace {
