@@ -29,7 +29,7 @@ void CInstanceLock::Release() {
 bool CInstanceLock::IsHeldElsewhere(const std::string& baseFolder, const std::string& name) {
   // Opening only: a missing file means nobody ever took the lock, and no file is made.
   const std::string path = baseFolder + name;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
   ::close(fd);

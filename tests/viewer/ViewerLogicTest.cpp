@@ -13,7 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "viewer/app/CAboutDlg.h"
-#include "viewer/app/CInstanceLock.h"
+#include "platform/CInstanceLock.h"
 #include "catalogue/Profile.h"
 #include "viewer/app/ProfileLists.h"
 #include "catalogue/ViewerSettings.h"
@@ -188,14 +188,14 @@ TEST(InstanceLock, OneHolderAndNoLinkFollowed) {
   const std::string base = std::string(pattern) + "/";
   {
     qv::CInstanceLock first, second;
-    EXPECT_TRUE(first.TryAcquire(base));
-    EXPECT_FALSE(second.TryAcquire(base));
+    EXPECT_TRUE(first.TryAcquire(base, "QVPViewMutex"));
+    EXPECT_FALSE(second.TryAcquire(base, "QVPViewMutex"));
   }
   // Another user's link in the shared folder must not make us create or lock its target.
   ASSERT_EQ(::unlink((base + "QVPViewMutex").c_str()), 0);
   ASSERT_EQ(::symlink((base + "target").c_str(), (base + "QVPViewMutex").c_str()), 0);
   qv::CInstanceLock lock;
-  EXPECT_FALSE(lock.TryAcquire(base));
+  EXPECT_FALSE(lock.TryAcquire(base, "QVPViewMutex"));
   EXPECT_NE(::access((base + "target").c_str(), F_OK), 0);
   std::filesystem::remove_all(pattern);
 }
