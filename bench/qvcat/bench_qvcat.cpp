@@ -8,7 +8,9 @@
 // Each benchmark runs the program three times (it is a separate process) and reports the
 // fastest run. Counters:
 //   x_grep      time / the time of grep -c on the names (measured first, same run)
-//   peak_MB     the process's peak resident memory
+//   peak_MB     the process's peak resident memory (a child counts the memory this program
+//               held when it forked: the run that makes the catalogue reads high, so
+//               measure on the second run)
 //   hits        lines written, less the title line
 //   B_per_row   (peak memory - peak of the search that finds nothing) / hits
 #include <benchmark/benchmark.h>
