@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Messages.h"
+#include "tools/qvcat/JsonOutput.h"
 #include "tools/qvcat/QvcatCommand.h"
 
 namespace {
@@ -19,6 +20,7 @@ void PrintUsage(FILE* out) {
       "Global options:\n"
       "  --password TEXT  the catalogue's password (else QV_PASSWORD, else a prompt)\n"
       "  --utf8           write the texts of output files in UTF-8 instead of ANSI\n"
+      "  --json           one JSON document (volumes, ls, tree, desc)\n"
       "  --help           this text; COMMAND --help describes one command\n"
       "\n"
       "Commands:\n",
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
       return qvcat::kExitOk;
     } else if (arg == "--utf8") {
       global.utf8 = true;
+    } else if (arg == "--json") {
+      global.json = true;
     } else if (arg == "--password" && i + 1 < argc) {
       global.hasPassword = true;
       global.password = argv[++i];
@@ -76,7 +80,12 @@ int main(int argc, char** argv) {
     qvcat::PrintCommandHelp(*command, stdout);
     return qvcat::kExitOk;
   }
-  const int status = command->run(global, args);
+  qvcat::JsonRun json = global.json ? qvcat::FindJsonCommand(command->name) : nullptr;
+  if (global.json && json == nullptr) {
+    qvcat::PrintError(std::string("--json is not available for ") + command->name);
+    return qvcat::kExitUsage;
+  }
+  const int status = json != nullptr ? json(global, args) : command->run(global, args);
   if (std::fflush(stdout) != 0 && status == qvcat::kExitOk) {
     qvcat::PrintError("cannot write the output");
     return qvcat::kExitFailure;
