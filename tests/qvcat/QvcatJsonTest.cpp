@@ -59,6 +59,14 @@ TEST(QvcatJson, VolumesLsTreeAndDescOfTheSample) {
   EXPECT_EQ(documents["children"][0]["kind"], "archive");
   EXPECT_EQ(documents["children"][0]["children"][0]["name"], "přílohy.tar.gz");
 
+  const json info = RunJson(dir, {"info", Sample(), "--volume", "1"});
+  EXPECT_EQ(info["catalogue"]["version"], "1.02");
+  EXPECT_EQ(info["catalogue"]["created"], "2017-01-01T00:00:00Z");
+  EXPECT_EQ(info["catalogue"]["volumeSlots"], 8);
+  EXPECT_EQ(info["catalogue"]["password"], false);
+  ASSERT_EQ(info["volumes"].size(), 1u);
+  EXPECT_EQ(info["volumes"][0], volumes["volumes"][1]);
+
   const json desc = RunJson(dir, {"desc", Sample(), "Data 2019\\čti mě.txt"});
   EXPECT_EQ(desc["kind"], "file");
   EXPECT_EQ(desc["text"], "Ukázkový popis souboru.");

@@ -1,5 +1,6 @@
-// The --json forms of volumes, ls, tree and desc (field names in the README).
+// The --json forms of volumes, ls, tree, desc and info (field names in the README).
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -160,11 +161,52 @@ int JsonDesc(const GlobalOptions& global, const ParsedArgs& args) {
   return kExitOk;
 }
 
+// The catalogue's own facts, and the volumes named by --volume (all without one).
+int JsonInfo(const GlobalOptions& global, const ParsedArgs& args) {
+  CQuorvaneDoc doc;
+  if (!OpenCatalogue(global, args.positionals[0], doc)) return kExitFailure;
+  std::vector<uint32_t> slots;
+  std::string bad;
+  if (!ParseVolumeSlots(args, doc.VolumeCount(), &slots, &bad)) {
+    PrintError("no volume " + bad);
+    return kExitFailure;
+  }
+  json volumes;
+  if (slots.empty()) {
+    if (!VolumesArray(doc, &volumes)) return kExitFailure;
+  } else {
+    volumes = json::array();
+    for (uint32_t slot : slots) {
+      CVolumeRecord record;
+      if (!doc.ReadVolume(slot, record)) return kExitFailure;
+      volumes.push_back(VolumeJson(*doc.File(), record));
+    }
+  }
+  char version[16];
+  std::snprintf(version, sizeof version, "%u.%02u", (doc.Version() >> 8) & 0xFF,
+                doc.Version() & 0xFF);
+  const json catalogue = {
+      {"name", Text(doc.Title())},
+      {"version", version},
+      {"created", IsoTime(doc.CreationTime())},
+      {"size", doc.File()->Size()},
+      {"volumes", doc.VolumeCount()},
+      {"volumeSlots", doc.VolumeSlots()},
+      {"password", doc.HasPassword()},
+      {"selfViewing", doc.IsEmbedded()},
+  };
+  PrintJson({{"catalogue", catalogue}, {"volumes", volumes}});
+  return kExitOk;
+}
+
 }  // namespace
 
 JsonRun FindJsonCommand(const std::string& name) {
-  static const std::map<std::string, JsonRun> kRunners = {
-      {"volumes", JsonVolumes}, {"ls", JsonLs}, {"tree", JsonTree}, {"desc", JsonDesc}};
+  static const std::map<std::string, JsonRun> kRunners = {{"volumes", JsonVolumes},
+                                                          {"ls", JsonLs},
+                                                          {"tree", JsonTree},
+                                                          {"desc", JsonDesc},
+                                                          {"info", JsonInfo}};
   auto it = kRunners.find(name);
   return it == kRunners.end() ? nullptr : it->second;
 }
