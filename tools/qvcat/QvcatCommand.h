@@ -25,6 +25,7 @@ struct GlobalOptions {
   bool hasPassword = false;
   std::string password;  // as typed (UTF-8)
   bool utf8 = false;     // texts of written files in UTF-8 instead of ANSI
+  bool json = false;     // one JSON document on standard output (JsonOutput.h)
 };
 
 // An option of a command: "--name" with or without a value; `repeatable` options

@@ -8,6 +8,7 @@
 
 #include "catalogue/OutOfMemory.h"
 #include "platform/Messages.h"
+#include "tools/qvcat/JsonOutput.h"
 #include "tools/qvcat/QvcatCommand.h"
 
 namespace {
@@ -35,6 +36,7 @@ void PrintUsage(FILE* out) {
       "Global options:\n"
       "  --password TEXT  the catalogue's password (else QV_PASSWORD, else a prompt)\n"
       "  --utf8           write the texts of output files in UTF-8 instead of ANSI\n"
+      "  --json           one JSON document (volumes, ls, tree, desc, info)\n"
       "  --help           this text; COMMAND --help describes one command\n"
       "\n"
       "Commands:\n",
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
       return qvcat::kExitOk;
     } else if (arg == "--utf8") {
       global.utf8 = true;
+    } else if (arg == "--json") {
+      global.json = true;
     } else if (arg == "--password" && i + 1 < argc) {
       global.hasPassword = true;
       global.password = argv[++i];
@@ -92,8 +96,15 @@ int main(int argc, char** argv) {
     qvcat::PrintCommandHelp(*command, stdout);
     return qvcat::kExitOk;
   }
+  qvcat::JsonRun json = global.json ? qvcat::FindJsonCommand(command->name) : nullptr;
+  if (global.json && json == nullptr) {
+    qvcat::PrintError(std::string("--json is not available for ") + command->name);
+    return qvcat::kExitUsage;
+  }
   // Running out of memory ends a command here: message 116.
-  int status = qv::GuardMemory(int(qvcat::kExitFailure), [&] { return command->run(global, args); });
+  int status = qv::GuardMemory(int(qvcat::kExitFailure), [&] {
+    return json != nullptr ? json(global, args) : command->run(global, args);
+  });
   if (status == qvcat::kExitOk && console.ErrorShown()) status = qvcat::kExitFailure;
   if (std::fflush(stdout) != 0 && status == qvcat::kExitOk) {
     qvcat::PrintError("cannot write the output");
