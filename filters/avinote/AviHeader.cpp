@@ -83,7 +83,6 @@ bool ReadAviHeaders(FILE* f, AviFacts* facts) {
       ReadStream(streamIndex, header, &facts->audio);
       uint8_t format[kWaveFormatSize];
       if (strf && strf->size < kMaxAudioFormatSize && ReadChunk(riff, *strf, format)) {
-        facts->audioFormatSize = strf->size;
         facts->formatTag = LoadU16(format);
         facts->channels = LoadU16(format + 2);
         facts->samplesPerSecond = LoadU32(format + 4);
