@@ -152,7 +152,11 @@ void BM_PreviewFrame(benchmark::State& state, const Video* video, const char* de
     times.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count());
-    if (!ok) state.SkipWithError("no frame");
+    if (!ok) {
+      std::string error =
+          "no frame at " + std::to_string(at) + " s, status " + std::to_string(int(status));
+      state.SkipWithError(error.c_str());
+    }
   }
   std::sort(times.begin(), times.end());
   if (!times.empty()) {

@@ -83,7 +83,6 @@ bool ReadAviHeaders(FILE* f, AviFacts* facts) {
       ReadStream(streamIndex, header, &facts->audio);
       uint8_t format[kWaveFormatSize];
       if (strf && strf->size < kMaxAudioFormatSize && ReadChunk(riff, *strf, format)) {
-        facts->audioFormatSize = strf->size;
         facts->formatTag = LoadLe16(format);
         facts->channels = LoadLe16(format + 2);
         facts->samplesPerSecond = LoadLe32(format + 4);

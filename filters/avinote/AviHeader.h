@@ -34,7 +34,6 @@ struct AviFacts {
   AviStream video;
   uint16_t bitCount = 0;  // of the video "strf"
   AviStream audio;
-  uint32_t audioFormatSize = 0;  // bytes of the audio "strf"
   uint16_t formatTag = 0;
   uint16_t channels = 0;
   uint32_t samplesPerSecond = 0;

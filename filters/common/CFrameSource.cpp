@@ -197,7 +197,8 @@ CFrameSource::FrameStatus CFrameSource::DecodeAt(int64_t target) {
   uint32_t packets = 0;
   int64_t seekTo = target;
   // A key frame numbered before the target may be shown after it (B-frames): then the
-  // seek goes back before that key frame, a few times at most.
+  // seek goes back before that key frame, a few times at most (the same when the seek
+  // gave no frame at all).
   for (int attempt = 0;; ++attempt) {
     if (av_seek_frame(m_format, m_stream, seekTo, AVSEEK_FLAG_BACKWARD) >= 0) {
       avcodec_flush_buffers(m_codec);
@@ -208,6 +209,16 @@ CFrameSource::FrameStatus CFrameSource::DecodeAt(int64_t target) {
     }
     int64_t keyDts = AV_NOPTS_VALUE;
     FrameStatus status = DecodeFromSeek(target, &packets, &keyDts);
+    if (status == FrameStatus::End && target != INT64_MIN && attempt < 2) {
+      // Demuxers that seek by reading times (MPEG program streams) may land after the
+      // last key frame before the target: no frame comes. Back off 10 s, then 20 s.
+      const AVStream* st = m_format->streams[m_stream];
+      int64_t back = av_rescale_q(10 * (attempt + 1), AVRational{1, 1}, st->time_base);
+      if (seekTo > INT64_MIN + back) {
+        seekTo -= back;
+        continue;
+      }
+    }
     if (status != FrameStatus::Late) return status;
     if (attempt == 2 || keyDts == AV_NOPTS_VALUE || keyDts > seekTo || keyDts <= INT64_MIN + 1)
       return Convert(m_frame) ? FrameStatus::Ok : FrameStatus::Failed;

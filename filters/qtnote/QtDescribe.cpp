@@ -97,7 +97,8 @@ bool DescribeQt(FILE* f, const VideoSettings& settings, QtOutcome* outcome) {
     info.videoHeight = track.height;
     info.frameCount = track.samples;
     if (seconds > 0) info.frameRate = double(track.samples) / double(seconds);
-    DrawMovieFrames(f, settings, track, textBytes, &block);
+    // "onlyinfo" needs no picture: nothing is decoded.
+    if (settings.onlyInfo != 1) DrawMovieFrames(f, settings, track, textBytes, &block);
   }
   if (!block.Data() && textBytes > 0) {
     block.Drop();

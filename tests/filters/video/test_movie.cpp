@@ -93,11 +93,8 @@ TEST(Movie, PositionsPastTheEndRetryAtTheStart) {
 TEST(Movie, RefusedFiles) {
   auto host = LoadVideoPlugin("movie");
   // Playlists and scripts are not opened, whatever they hold.
-  std::string avi(ReadVideoBytes(VideoFixture("silent.avi")).size(), '\0');
-  {
-    auto bytes = ReadVideoBytes(VideoFixture("silent.avi"));
-    avi.assign(bytes.begin(), bytes.end());
-  }
+  std::vector<uint8_t> bytes = ReadVideoBytes(VideoFixture("silent.avi"));
+  std::string avi(bytes.begin(), bytes.end());
   for (const char* name : {"list.asx", "list.WVX", "list.wmx", "script.avs"})
     EXPECT_EQ(DescribeVideo(*host, WriteFile(name, avi)).ok, 0) << name;
   EXPECT_EQ(DescribeVideo(*host, WriteFile("copy.avi", avi)).ok, 1);
