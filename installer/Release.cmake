@@ -54,6 +54,7 @@ set(QV_RELEASE_ARCHIVE ${QV_RELEASE_DIR}/${QV_RELEASE_NAME}-linux-${qv_arch}.tar
 add_custom_target(release
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qv_product_installdata> ${QV_RELEASE_STAGE}/
   COMMAND tar --sort=name --owner=0 --group=0 --numeric-owner
-          -C ${QV_RELEASE_DIR}/stage -cJf ${QV_RELEASE_ARCHIVE} ${QV_RELEASE_NAME}
+          -C ${QV_RELEASE_DIR}/stage -cJf ${QV_RELEASE_ARCHIVE}.part ${QV_RELEASE_NAME}
+  COMMAND ${CMAKE_COMMAND} -E rename ${QV_RELEASE_ARCHIVE}.part ${QV_RELEASE_ARCHIVE}
   DEPENDS qv_product_installdata
   COMMENT "Packing ${QV_RELEASE_ARCHIVE}")

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -32,10 +33,14 @@ struct Product {
     std::system(("mkdir -p '" + source + "data' '" + home + "' '" + tmp.Path() + "/reg'").c_str());
     setenv("QV_REGISTRY_DIR", (tmp.Path() + "/reg").c_str(), 1);
     Registry::ResetInstance(tmp.Path() + "/reg");
-    std::string block(size, '\0');
-    for (size_t i = 0; i < size; ++i) block[i] = char(i * 131 + i / 7);
+    // Written in pieces, so that the fixture itself does not raise the peak memory.
+    std::string block(std::min<size_t>(size, 64 << 10), '\0');
+    for (size_t i = 0; i < block.size(); ++i) block[i] = char(i * 131 + i / 7);
     for (int i = 0; i < count; ++i) {
-      std::ofstream(source + "data/file" + std::to_string(i), std::ios::binary) << block;
+      std::ofstream out(source + "data/file" + std::to_string(i), std::ios::binary);
+      for (size_t done = 0; done < size; done += block.size()) {
+        out.write(block.data(), std::streamsize(std::min(block.size(), size - done)));
+      }
     }
     std::ofstream(source + "install") << "installer";
     std::vector<PackEntry> packed;

@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "export/ExportFormat.h"
 #include "installer/install/InstallFiles.h"
 #include "platform/CodePage.h"
 
@@ -31,29 +32,6 @@ std::string EscapeValue(const std::string& text) {
       out += ' ';
     } else {
       out += c;
-    }
-  }
-  return out;
-}
-
-std::string EscapeXml(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
     }
   }
   return out;
@@ -137,7 +115,7 @@ bool CopyIntegrationFile(const std::string& from, const std::string& to,
   if (EndsWith(to, ".desktop")) {
     replacement = EscapeValue(EscapeInQuotes(targetFolder));
   } else if (EndsWith(to, ".xml")) {
-    replacement = EscapeXml(targetFolder);
+    replacement = EscapeMarkup(targetFolder);
   }
   if (!replacement.empty()) {
     const std::string marker = "@TARGET@";

@@ -344,25 +344,19 @@ CInstaller::Step CInstaller::Install(const std::string& typedTarget) {
       return Step::Input;
     }
   }
-  if (!Register()) {
-    Ask(12, MsgButtons::Ok, MsgIcon::Error, s.Text(12));
-    RollBack();
-    return Step::Input;
-  }
-  if (!CopyFiles()) {
-    Ask(11, MsgButtons::Ok, MsgIcon::Error, s.Text(11));
-    RollBack();
-    return Step::Input;
-  }
-  if (!MakeShortcuts(shell)) {
-    Ask(14, MsgButtons::Ok, MsgIcon::Error, s.Text(14));
-    RollBack();
-    return Step::Input;
-  }
-  if (!Integrate()) {
-    Ask(11, MsgButtons::Ok, MsgIcon::Error, s.Text(11));
-    RollBack();
-    return Step::Input;
+  // Each step that fails shows its message and rolls everything back.
+  const std::pair<std::function<bool()>, uint32_t> steps[] = {
+      {[&] { return Register(); }, 12},
+      {[&] { return CopyFiles(); }, 11},
+      {[&] { return MakeShortcuts(shell); }, 14},
+      {[&] { return Integrate(); }, 11},
+  };
+  for (const auto& [step, message] : steps) {
+    if (!step()) {
+      Ask(message, MsgButtons::Ok, MsgIcon::Error, s.Text(message));
+      RollBack();
+      return Step::Input;
+    }
   }
   m_context.busy = 0;
   if (m_plugin.onAfterInstall) m_plugin.onAfterInstall();

@@ -1,13 +1,9 @@
 // The product plug-in's hooks on fixture records: licence, running product, settings
-// written and removed, and the background painted into an image.
+// written and removed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
 
 #include "InstallFixture.h"
 #include "installer/installdata/ProductHooks.h"
@@ -171,51 +167,6 @@ TEST_F(InstallDataTest, RemovingSettingsSparesTheViewersKey) {
   EXPECT_EQ(reg.GetString(Hive::CurrentUser, product + " Viewer", "Show"), "1");
   EXPECT_FALSE(reg.KeyExists(Hive::LocalMachine, product + "\\Reg"));
   EXPECT_TRUE(reg.KeyExists(Hive::LocalMachine, product + "\\Other"));
-}
-
-TEST(InstallBackground, GradientAndTitle) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int argc = 1;
-  char name[] = "test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  const int w = 400, h = 300;
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter painter(&image);
-    installdata::EraseBackground(painter, w, h);
-  }
-  for (int y : {0, h / 2, h - 1}) {
-    SCOPED_TRACE(y);
-    const QColor c = image.pixelColor(w - 1, y);
-    EXPECT_EQ(c.red(), 255 - 256 * y / h);
-    EXPECT_EQ(c.green(), 140);
-    EXPECT_EQ(c.blue(), (y / 10 + 75) % 256);
-  }
-  {
-    QPainter painter(&image);
-    installdata::PaintTitle(painter, installdata::TitleFont(), "Quorvane 3");
-  }
-  // The shadow lies 3 pixels right of and below the title: the bounding boxes of the
-  // two colours start at (53, 53) and (50, 50) or after, the shadow's ending 3 later.
-  QRect blue, black;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (c == QColor(30, 95, 165)) blue |= QRect(x, y, 1, 1);
-      if (c == QColor(0, 0, 0)) black |= QRect(x, y, 1, 1);
-    }
-  }
-  ASSERT_FALSE(blue.isEmpty());
-  ASSERT_FALSE(black.isEmpty());
-  EXPECT_GE(blue.left(), 50);
-  EXPECT_GE(blue.top(), 50);
-  EXPECT_GE(black.left(), 53);
-  EXPECT_GE(black.top(), 53);
-  EXPECT_EQ(black.right(), blue.right() + 3);
-  EXPECT_EQ(black.bottom(), blue.bottom() + 3);
-  EXPECT_EQ(image.pixelColor(49, 49), image.pixelColor(w - 1, 49));  // nothing drawn above
 }
 
 }  // namespace

@@ -1,26 +1,75 @@
 // The installer's windows on the offscreen platform, with the fixture plug-in loaded as
-// the installer loads it: dialog 101 by control numbers, the background by its pixels.
+// the installer loads it: dialog 101 by control numbers; the background, painted by the
+// product's hooks, by its pixels.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 
 #include "InstallFixture.h"
 #include "installer/install/CInstallWindow.h"
+#include "installer/installdata/ProductHooks.h"
 
 namespace {
 
 using namespace qv;
 using namespace qv::test;
 
-TEST(InstallWindow, DialogControlsAndBackground) {
+// One application for the process (platform/ui may have made it already).
+void OffscreenApplication() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int argc = 1;
-  char name[] = "install";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  static int argc = 1;
+  static char name[] = "install";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+TEST(InstallBackground, GradientAndTitle) {
+  OffscreenApplication();
+  const int w = 400, h = 300;
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    installdata::EraseBackground(painter, w, h);
+  }
+  for (int y : {0, h / 2, h - 1}) {
+    SCOPED_TRACE(y);
+    const QColor c = image.pixelColor(w - 1, y);
+    EXPECT_EQ(c.red(), 255 - 256 * y / h);
+    EXPECT_EQ(c.green(), 140);
+    EXPECT_EQ(c.blue(), (y / 10 + 75) % 256);
+  }
+  {
+    QPainter painter(&image);
+    installdata::PaintTitle(painter, installdata::TitleFont(), "Quorvane 3");
+  }
+  // The shadow lies 3 pixels right of and below the title: the bounding boxes of the
+  // two colours start at (53, 53) and (50, 50) or after, the shadow's ending 3 later.
+  QRect blue, black;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c == QColor(30, 95, 165)) blue |= QRect(x, y, 1, 1);
+      if (c == QColor(0, 0, 0)) black |= QRect(x, y, 1, 1);
+    }
+  }
+  ASSERT_FALSE(blue.isEmpty());
+  ASSERT_FALSE(black.isEmpty());
+  EXPECT_GE(blue.left(), 50);
+  EXPECT_GE(blue.top(), 50);
+  EXPECT_GE(black.left(), 53);
+  EXPECT_GE(black.top(), 53);
+  EXPECT_EQ(black.right(), blue.right() + 3);
+  EXPECT_EQ(black.bottom(), blue.bottom() + 3);
+  EXPECT_EQ(image.pixelColor(49, 49), image.pixelColor(w - 1, 49));  // nothing drawn above
+}
+
+TEST(InstallWindow, DialogControlsAndBackground) {
+  OffscreenApplication();
   CInstallFixture f;
   CScopedRecordingMessages messages;
   CPluginBinding binding;
