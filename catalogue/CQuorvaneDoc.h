@@ -3,7 +3,8 @@
 // States: Closed (no file) -> OnOpenDocument succeeds -> Open -> OnCloseDocument or
 // destruction -> Closed. A failed OnOpenDocument always ends Closed: no file, no
 // table. While Open the document owns its CCatalogueFile; every reader of the other
-// record families shares its one file position (save, seek, read, restore).
+// record families shares its one file position (save, seek, read, restore). A thread
+// that reads while another may (a search or statistics worker, the views) holds Lock().
 //
 // Opening reads only the header, the volume position table and the category block;
 // volumes, folders and files are read when a view asks for them. Every catalogue is
@@ -22,6 +23,7 @@
 #include "catalogue/Categories.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/WalkVolumes.h"
+#include "platform/FairLock.h"
 
 class CQuorvaneDoc {
  public:
@@ -55,6 +57,8 @@ class CQuorvaneDoc {
 
   // Accessors. The file is nullptr while the document is Closed.
   CCatalogueFile* File() { return m_file.get(); }
+  // Guards the file position between the window's thread and a worker.
+  qv::CFairLock& Lock() { return m_lock; }
   bool IsOpen() const { return m_file != nullptr; }
   const qv::CatalogueHeader& Header() const { return m_header; }
   uint32_t Version() const { return m_header.version; }
@@ -116,6 +120,7 @@ class CQuorvaneDoc {
   void FreeTables();
 
   std::unique_ptr<CCatalogueFile> m_file;
+  qv::CFairLock m_lock;
   qv::CatalogueHeader m_header;
   std::unique_ptr<uint32_t[]> m_volumePositions;
   bool m_readOnly = false;

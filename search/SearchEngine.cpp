@@ -43,7 +43,8 @@ class CSearchRun {
 
  private:
   bool Stopped() const { return m_request.stop->load(std::memory_order_relaxed); }
-  // Lets the dialog thread at the catalogue between two items.
+  // Lets the dialog thread at the catalogue between two items: a thread that waits for
+  // the lock drew its ticket before this relock and so takes the lock first.
   void Breathe() {
     m_lock.unlock();
     m_lock.lock();
@@ -79,7 +80,7 @@ class CSearchRun {
   SearchRequest& m_request;
   SearchCriteria& m_criteria;
   ISearchSink& m_sink;
-  std::unique_lock<std::mutex> m_lock;
+  std::unique_lock<CFairLock> m_lock;
 
   uint32_t m_found = 0;
   int64_t m_currentSlot = -1;

@@ -5,8 +5,8 @@
 // Threads and the lock. A run happens on one worker thread (CSearchWorker) or, for
 // qvcat and tests, on the caller's (RunSearch). The request's lock guards the catalogue
 // file, whose one position every reader of the document shares. The worker holds it for
-// every catalogue read and releases it once per visited item, so the dialog thread can
-// read the catalogue between two items; every sink call is made with the lock released,
+// every catalogue read and releases it once per visited item; the lock is fair, so a
+// dialog thread that waits for it reads the catalogue between two items; every sink call is made with the lock released,
 // so a sink may wait for the dialog thread without either thread waiting on the other.
 // The stop flag is polled once per item.
 #pragma once
@@ -14,13 +14,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "catalogue/CTreeNode.h"
 #include "catalogue/VolumeReader.h"
+#include "platform/FairLock.h"
 #include "search/ResultRows.h"
 #include "search/SearchCriteria.h"
 
@@ -80,7 +80,7 @@ struct SearchRequest {
   // The document's volume table (its file, volume positions and the volume records
   // the tree keeps).
   VolumeTable table;
-  std::mutex* lock = nullptr;
+  CFairLock* lock = nullptr;  // the document's lock
   std::atomic<bool>* stop = nullptr;
   SearchCriteria* criteria = nullptr;  // used by the run alone while it lasts
   ISearchSink* sink = nullptr;

@@ -156,7 +156,7 @@ void BM_Search(benchmark::State& state) {
   }
   std::vector<uint32_t> positions;
   for (uint32_t s = 0; s < doc.VolumeCount(); ++s) positions.push_back(doc.VolumePosition(s));
-  std::mutex lock;
+  qv::CFairLock lock;
   std::atomic<bool> stop{false};
   CCountingSink sink;
   qv::SearchRequest request;

@@ -1,7 +1,10 @@
 // The viewer's windows under the offscreen platform, on catalogues made by catwriter.
 #include <gtest/gtest.h>
 
+#include <gtest/gtest-spi.h>
+
 #include <QAbstractItemModelTester>
+#include <QStringListModel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -114,6 +117,22 @@ QRect ChangedPixels(const QImage& a, const QImage& b, const QRect& section) {
   return box;
 }
 
+// A model that breaks the rules: its parent() of a top-level row is the row itself.
+class CBrokenModel : public QStringListModel {
+ public:
+  CBrokenModel() : QStringListModel({QStringLiteral("a"), QStringLiteral("b")}) {}
+  QModelIndex parent(const QModelIndex& child) const override { return child; }
+};
+
+TEST(ModelChecks, AFindingFailsTheTest) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        CBrokenModel broken;
+        qvtest::CModelChecks checks{&broken};
+      },
+      "model tester");
+}
+
 class ViewerGui : public ::testing::Test {
  protected:
   void SetUp() override { qvtest::ResetRegistry(); }
@@ -128,10 +147,7 @@ TEST_F(ViewerGui, BrowsesRootVolumesFoldersAndArchives) {
   ASSERT_NE(frame, nullptr);
   qv::CLeftView* tree = frame->VolumeTree();
   qv::CQuorvaneView* list = frame->GetListView();
-  QAbstractItemModelTester listTester(list->Model(),
-                                      QAbstractItemModelTester::FailureReportingMode::Warning);
-  QAbstractItemModelTester treeTester(tree->TreeModel(),
-                                      QAbstractItemModelTester::FailureReportingMode::Warning);
+  qvtest::CModelChecks checks{list->Model(), tree->TreeModel()};
 
   // The root lists the volumes and the count against the maximum.
   EXPECT_EQ(list->Model()->Mode(), qv::ListMode::Volumes);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "ViewerTestEnv.h"
@@ -43,6 +44,33 @@ const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new ViewerEnvironme
 }  // namespace
 
 const std::string& ViewerTestDir() { return g_dir; }
+
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+
+void FailOnModelFindings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (context.category && std::strcmp(context.category, "qt.modeltest") == 0 &&
+      type != QtDebugMsg && type != QtInfoMsg) {
+    ADD_FAILURE() << "model tester: " << text.toStdString();
+    return;
+  }
+  if (g_previousHandler) g_previousHandler(type, context, text);
+}
+}  // namespace
+
+CModelChecks::CModelChecks(std::initializer_list<QAbstractItemModel*> models) {
+  m_previous = qInstallMessageHandler(FailOnModelFindings);
+  g_previousHandler = m_previous;
+  for (QAbstractItemModel* model : models)
+    m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
+        model, QAbstractItemModelTester::FailureReportingMode::Warning));
+}
+
+CModelChecks::~CModelChecks() {
+  m_testers.clear();
+  qInstallMessageHandler(m_previous);
+  g_previousHandler = nullptr;
+}
 
 void ResetRegistry() {
   std::filesystem::remove_all(g_dir + "/reg");

@@ -262,7 +262,7 @@ int RunSearchCommand(const GlobalOptions& global, const ParsedArgs& args) {
   qv::SearchCriteria criteria;
   if (!qv::BuildSearchCriteria(fields, &criteria)) return kExitUsage;
 
-  std::mutex lock;
+  qv::CFairLock lock;
   std::atomic<bool> stop{false};
   qv::CSearchResultsSink sink;
   request.table = volumes;

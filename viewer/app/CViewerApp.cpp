@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <unistd.h>
@@ -30,6 +32,37 @@ namespace qv {
 namespace {
 
 CViewerApp* g_app = nullptr;
+
+// Qt's Czech "Zrušit" reads "Storno" here, as on every button of the program's own.
+class CCancelText : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* disambiguation,
+                    int n) const override {
+    Q_UNUSED(disambiguation);
+    Q_UNUSED(n);
+    if (qstrcmp(context, "QPlatformTheme") == 0 && qstrcmp(source, "Cancel") == 0)
+      return QStringLiteral("Storno");
+    return {};
+  }
+};
+
+// Qt's own texts (file dialogs, standard buttons, edit menus) in the program's language,
+// whatever the environment's locale: the program's own texts are Czech.
+void InstallQtTranslation() {
+  static bool installed = false;
+  if (installed || !QCoreApplication::instance()) return;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(QStringLiteral("qtbase_cs"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(translator)) {
+    QCoreApplication::installTranslator(new CCancelText(QCoreApplication::instance()));
+    installed = true;
+    return;
+  }
+  delete translator;  // without the translations package Qt's texts stay English
+}
 constexpr const char* kRecentSection = "Recent File List";
 
 std::string OwnProgramFile() {
@@ -55,6 +88,7 @@ bool CViewerApp::InitInstance(const QStringList& args, bool showSplash) {
   // 1. The splash is left out for an embedded or automated start.
   if (args.contains(QStringLiteral("-Embedding")) || args.contains(QStringLiteral("-Automation")))
     showSplash = false;
+  InstallQtTranslation();
   // 2. Settings, written straight back so that every value exists; the recent files.
   ViewerSettings& settings = Settings();
   settings = ViewerSettings();

@@ -1,6 +1,10 @@
 #include "viewer/app/FileDialogs.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QStringList>
 
 #include "viewer/app/QtText.h"
@@ -28,6 +32,30 @@ QString AskSaveFileName(QWidget* parent, const QString& title, const QString& pr
   if (!proposed.isEmpty()) dlg.selectFile(proposed);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
   return dlg.selectedFiles().front();
+}
+
+QString AskSaveFileNameIn(QWidget* parent, const QString& title, const QString& folder,
+                          const std::string& ansiFilter, const QString& defaultSuffix,
+                          const std::function<bool(const QString&)>& refuse) {
+  QFileDialog dlg(parent, title, folder, FilterFromTable(ansiFilter));
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setFileMode(QFileDialog::AnyFile);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite);  // asked below, after `refuse`
+  if (!defaultSuffix.isEmpty()) dlg.setDefaultSuffix(defaultSuffix);
+  while (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
+    const QString path = dlg.selectedFiles().front();
+    if (refuse && refuse(path)) return {};
+    if (!QFileInfo::exists(path)) return path;
+    // Qt's own question (and its translation).
+    const QString question =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).fileName()));
+    if (QMessageBox::warning(&dlg, dlg.windowTitle(), question,
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) == QMessageBox::Yes)
+      return path;
+  }
+  return {};
 }
 
 }  // namespace qv

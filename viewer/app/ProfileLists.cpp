@@ -71,6 +71,8 @@ void WriteHistory(const std::vector<std::string>& items, std::string_view sectio
 }
 
 void LoadComboHistory(QComboBox* combo, std::string_view section, std::string_view prefix) {
+  // No inline completion: OK takes exactly what was typed ("*.tx" stays "*.tx").
+  if (combo->isEditable()) combo->setCompleter(nullptr);
   for (const std::string& text : LoadHistory(section, prefix)) combo->addItem(FromAnsi(text));
   combo->setCurrentIndex(0);
 }

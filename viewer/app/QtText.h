@@ -16,5 +16,7 @@ inline QString FromAnsi(std::string_view ansi) {
 inline std::string ToAnsi(const QString& text) { return Utf8ToAnsi(text.toStdString()); }
 // String-table entry `id` as a QString.
 inline QString QStr(uint32_t id) { return FromAnsi(Str(id)); }
+// A file, volume or window name shown as a menu item: every "&" is text, not a mnemonic.
+inline QString MenuEscaped(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 }  // namespace qv

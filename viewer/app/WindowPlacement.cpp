@@ -55,11 +55,21 @@ void SaveWindowPlacement(QWidget* window, std::string_view section, std::string_
   WriteProfileString(section, name, FormatPlacement(p));
 }
 
+QSize FitToScreen(QSize size) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return size;
+  return size.boundedTo(screen->availableGeometry().size());
+}
+
 bool RestoreWindowPlacement(QWidget* window, std::string_view section, std::string_view name) {
   auto stored = ParsePlacement(GetProfileString(section, name));
   if (!stored) return false;
   QScreen* screen = QGuiApplication::primaryScreen();
   const QSize size = screen ? screen->size() : QSize(1024, 768);
+  // Larger than the screen's free area (a stored size at another scale): cut to it.
+  const QSize fit = FitToScreen(QSize(stored->right - stored->left, stored->bottom - stored->top));
+  stored->right = stored->left + fit.width();
+  stored->bottom = stored->top + fit.height();
   auto p = FitPlacement(*stored, size.width(), size.height());
   if (!p || p->right <= p->left || p->bottom <= p->top) return false;
   window->setGeometry(p->left, p->top, p->right - p->left, p->bottom - p->top);

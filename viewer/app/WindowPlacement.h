@@ -3,6 +3,8 @@
 // Show commands: 1 normal, 2 minimised, 3 maximised.
 #pragma once
 
+#include <QSize>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +30,8 @@ std::optional<Placement> ParsePlacement(std::string_view text);
 // negative top or left into 1; nullopt for a rectangle stored at 0,0 (not applied).
 std::optional<Placement> FitPlacement(Placement p, int screenWidth, int screenHeight);
 
+// `size` cut to the primary screen's available area (unchanged without a screen).
+QSize FitToScreen(QSize size);
 void SaveWindowPlacement(QWidget* window, std::string_view section, std::string_view name);
 // Applies a stored placement and shows the window; false (window untouched) without one.
 bool RestoreWindowPlacement(QWidget* window, std::string_view section, std::string_view name);

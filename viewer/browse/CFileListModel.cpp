@@ -10,10 +10,10 @@
 #include "viewer/app/QtText.h"
 #include "viewer/browse/CSortHeader.h"
 #include "viewer/browse/DibImage.h"
-#include "catalogue/EntryComments.h"
 #include "viewer/browse/IconLists.h"
 #include "catalogue/ListSort.h"
 #include "viewer/browse/TypeIcons.h"
+#include "search/MatchRecord.h"
 
 namespace qv {
 namespace {
@@ -45,6 +45,7 @@ void CFileListModel::SetMode(ListMode mode) {
 
 void CFileListModel::Clear() {
   beginResetModel();
+  m_damageNoted = false;
   m_files.clear();
   m_volumes.clear();
   m_fileStore.clear();
@@ -66,6 +67,7 @@ void CFileListModel::SetFolderRows(FileRows rows, CCatalogueFile* file,
   for (auto& r : m_fileStore) m_files.push_back(r.get());
   m_file = file;
   m_volume = volume;
+  m_damageNoted = false;
   ++m_generation;
   m_thumbs.clear();
   m_thumbCell = {};
@@ -82,6 +84,7 @@ void CFileListModel::SetVolumeRows(VolumeRows rows, CCatalogueFile* file) {
   for (auto& r : m_volumeStore) m_volumes.push_back(r.get());
   m_file = file;
   m_volume = nullptr;
+  m_damageNoted = false;
   ++m_generation;
   m_thumbs.clear();
   endResetModel();
@@ -118,10 +121,37 @@ std::string CFileListModel::StoredName(int row) const {
 }
 
 std::string CFileListModel::Comment(int row) const {
-  if (!m_file) return {};
-  if (CFileItem* f = FileAt(row)) return EntryComment(*m_file, m_volume, *f);
-  if (CVolumeRecord* v = VolumeAt(row)) return VolumeComment(*m_file, *v);
+  if (CFileItem* f = FileAt(row)) return FileText(*f);
+  if (CVolumeRecord* v = VolumeAt(row)) return VolumeText(*v);
   return {};
+}
+
+std::unique_lock<CFairLock> CFileListModel::Locked() const {
+  return m_doc ? std::unique_lock<CFairLock>(m_doc->Lock()) : std::unique_lock<CFairLock>();
+}
+
+std::string CFileListModel::FileText(const CFileItem& item) const {
+  if (!m_file || IsParentRow(item)) return {};
+  const auto guard = Locked();
+  std::optional<std::string> text = ReadEntryText(
+      *m_file, m_volume, item, item.IsFolderRow() ? EntryKind::kFolder : EntryKind::kFile);
+  if (!text) NoteDamage();
+  return text.value_or(std::string());
+}
+
+std::string CFileListModel::VolumeText(const CVolumeRecord& volume) const {
+  if (!m_file || !volume.HasComments()) return {};
+  const auto guard = Locked();
+  std::optional<std::string> text = ReadCommentSlotQuietly(*m_file, volume, 0);
+  if (!text) NoteDamage();
+  return text.value_or(std::string());
+}
+
+void CFileListModel::NoteDamage() const {
+  if (m_damageNoted) return;
+  m_damageNoted = true;
+  if (m_onDamage)
+    QMetaObject::invokeMethod(const_cast<CFileListModel*>(this), m_onDamage, Qt::QueuedConnection);
 }
 
 std::string CFileListModel::TypeName(const CFileItem& item) const {
@@ -144,15 +174,16 @@ QVariant CFileListModel::data(const QModelIndex& index, int role) const {
   const int row = index.row(), col = index.column();
   if (!index.isValid() || row >= rowCount()) return {};  // outside the array: ignored
   if (role == Qt::TextAlignmentRole) {
+    if (col == 0 && m_settings.centredNames)
+      return QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter | Qt::AlignTop));
     const bool right = m_mode == ListMode::Volumes ? kVolumeCols[col].right : kFileCols[col].right;
     return QVariant::fromValue(Qt::Alignment(right ? Qt::AlignRight : Qt::AlignLeft) |
                                Qt::AlignVCenter);
   }
   if (CVolumeRecord* v = VolumeAt(row)) {
     if (role == Qt::DisplayRole) {
-      return FromAnsi(VolumeRowText(*v, col, [this](const CVolumeRecord& r) {
-        return m_file ? VolumeComment(*m_file, r) : std::string();
-      }));
+      return FromAnsi(
+          VolumeRowText(*v, col, [this](const CVolumeRecord& r) { return VolumeText(r); }));
     }
     if (role == Qt::DecorationRole && col == 0) return ListIcon(VolumeTypeIcon(v->m_type));
     if (role == Qt::ToolTipRole) return FromAnsi(Tooltip(row));
@@ -164,9 +195,7 @@ QVariant CFileListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return FromAnsi(FileRowText(
           *f, col, m_settings.text, [this](const CFileItem& i) { return TypeName(i); },
-          [this](const CFileItem& i) {
-            return m_file ? EntryComment(*m_file, m_volume, i) : std::string();
-          }));
+          [this](const CFileItem& i) { return FileText(i); }));
     case Qt::DecorationRole:
       if (col != 0) return {};
       if (m_settings.thumbnailStyle && m_thumbCell.isValid()) return Thumbnail(*f);
@@ -202,17 +231,13 @@ void CFileListModel::Sort(int key, bool ascending) {
   for (const QModelIndex& i : before)
     rowsBefore.push_back(m_mode == ListMode::Volumes ? static_cast<const void*>(VolumeAt(i.row()))
                                                      : static_cast<const void*>(FileAt(i.row())));
-  const int64_t saved = m_file ? m_file->Tell() : 0;
   if (m_mode == ListMode::Folder) {
-    SortFileRows(m_files, key, ascending, [this](const CFileItem& i) {
-      return m_file ? OneLineText(EntryComment(*m_file, m_volume, i), 256) : std::string();
-    });
+    SortFileRows(m_files, key, ascending,
+                 [this](const CFileItem& i) { return OneLineText(FileText(i), 256); });
   } else if (m_mode == ListMode::Volumes) {
-    SortVolumeRows(m_volumes, key, ascending, [this](const CVolumeRecord& v) {
-      return m_file ? JoinLines(VolumeComment(*m_file, v)) : std::string();
-    });
+    SortVolumeRows(m_volumes, key, ascending,
+                   [this](const CVolumeRecord& v) { return JoinLines(VolumeText(v)); });
   }
-  if (m_file) m_file->Seek(saved, 1);
   // Persistent indexes (the selection) follow their rows.
   std::unordered_map<const void*, int> where;
   for (size_t r = 0; r < m_files.size(); ++r) where[m_files[r]] = int(r);
@@ -237,6 +262,7 @@ void CFileListModel::MeasureThumbnails() {
   m_thumbCell = {};
   if (!m_file || m_mode != ListMode::Folder) return;
   uint32_t w = 0, h = 0;
+  const auto guard = Locked();
   for (CFileItem* f : m_files)
     if (f->HasDescription() && !f->IsFolderRow()) ReadThumbnailSize(*m_file, *f, &w, &h);
   if (w == 0 || h == 0) return;
@@ -247,6 +273,7 @@ void CFileListModel::MeasureThumbnails() {
 QImage CFileListModel::PreviewImage(const CFileItem& item) const {
   if (!m_file || IsParentRow(item) || IsFolderLike(item) || !item.HasDescription()) return {};
   CDib dib;
+  const auto guard = Locked();
   if (!ReadThumbnail(*m_file, item, &dib)) return {};
   return DibToImage(dib);
 }
@@ -304,6 +331,13 @@ std::string CFileListModel::Tooltip(int row) const {
   } else {
     return {};
   }
+  std::string categories;
+  if (m_doc) {
+    if (CVolumeRecord* v = VolumeAt(row)) categories = m_doc->CategoriesOfVolume(v->m_slot);
+    else if (const int64_t key = FileAt(row)->m_ratingPos; key != 0)  // the entry's key
+      categories = m_doc->CategoriesOfEntry(key);
+  }
+  if (!categories.empty()) tip += "\n\n" + Str(471) + ":\n" + categories;
   std::string comment = Comment(row);
   if (!comment.empty()) {
     const bool cut = comment.size() > 506;

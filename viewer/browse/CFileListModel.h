@@ -6,8 +6,10 @@
 #include <QAbstractTableModel>
 #include <QPixmap>
 #include <functional>
+#include <mutex>
 #include <vector>
 
+#include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/RowText.h"
 
@@ -19,12 +21,20 @@ struct ListViewSettings {
   RowTextOptions text;
   bool showThumbnails = true;
   bool thumbnailStyle = false;  // large-icon style with thumbnails
+  bool centredNames = false;    // large-icon style: names centred under their pictures
 };
 
 class CFileListModel : public QAbstractTableModel {
  public:
   explicit CFileListModel(QObject* parent = nullptr);
   ~CFileListModel() override;
+
+  // The document whose lock every catalogue read takes and whose categories the
+  // tooltips name (may stay unset: no lock, no categories).
+  void SetDocument(CQuorvaneDoc* doc) { m_doc = doc; }
+  // Called (queued, never while painting) the first time a fill meets a comment or
+  // description that cannot be read; the cell itself stays empty.
+  void SetDamageHandler(std::function<void()> handler) { m_onDamage = std::move(handler); }
 
   // Takes the rows of a fill (the generation counter invalidates cached thumbnails).
   void SetFolderRows(FileRows rows, CCatalogueFile* file, const CVolumeRecord* volume);
@@ -64,6 +74,11 @@ class CFileListModel : public QAbstractTableModel {
  private:
   QIcon RowIcon(const CFileItem& item) const;
   std::string TypeName(const CFileItem& item) const;
+  // The reads of a cell: quiet (damage is noted, not shown) and under the document's lock.
+  std::unique_lock<qv::CFairLock> Locked() const;
+  std::string FileText(const CFileItem& item) const;
+  std::string VolumeText(const CVolumeRecord& volume) const;
+  void NoteDamage() const;
 
   ListMode m_mode = ListMode::None;
   FileRows m_fileStore;
@@ -72,6 +87,9 @@ class CFileListModel : public QAbstractTableModel {
   std::vector<CVolumeRecord*> m_volumes;
   CCatalogueFile* m_file = nullptr;
   const CVolumeRecord* m_volume = nullptr;
+  CQuorvaneDoc* m_doc = nullptr;
+  std::function<void()> m_onDamage;
+  mutable bool m_damageNoted = false;
   ListViewSettings m_settings;
   int m_sortColumn = 0;
   bool m_ascending = true;

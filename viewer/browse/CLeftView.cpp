@@ -21,6 +21,7 @@
 #include "viewer/frame/CMainFrame.h"
 #include "viewer/frame/ControlBars.h"
 #include "viewer/frame/MenuTables.h"
+#include "search/MatchRecord.h"
 
 namespace qv {
 
@@ -58,6 +59,7 @@ VolumeTable CLeftView::Table() const {
 }
 
 void CLeftView::FillTree() {
+  std::lock_guard guard(m_doc->Lock());
   ClearTree();
   m_positions.clear();
   for (uint32_t slot = 0; slot < m_doc->VolumeSlots(); ++slot) m_positions.push_back(m_doc->VolumePosition(slot));
@@ -88,6 +90,7 @@ TreeItem* CLeftView::SelectedItem() const {
 
 bool CLeftView::LoadVolumeFolders(TreeItem* volume) {
   if (volume->loaded) return true;
+  std::lock_guard guard(m_doc->Lock());
   auto tree = std::make_unique<CNodeTree>();
   CFolderNode* root = ReadVolumeFolders(Table(), volume->volume->m_slot, *tree, TreeVariant::View,
                                         Settings().hideTrash != 0, nullptr);
@@ -118,6 +121,7 @@ std::string CLeftView::BuildPath(const TreeItem* item) const {
 void CLeftView::FillList(TreeItem* item) {
   CQuorvaneView* list = m_frame->GetListView();
   CCatalogueFile* file = m_doc->File();
+  std::lock_guard guard(m_doc->Lock());
   m_totalSize = 0;
   m_fileCount = 0;
   if (item->kind == TreeItem::kRoot) {
@@ -138,6 +142,13 @@ void CLeftView::FillList(TreeItem* item) {
   FileRows rows;
   rows.reserve(2000);
   const ListTotals totals = ReadFolderToList(*file, *item->volume, *item->folder, options, rows);
+  if (!totals.complete) {
+    // The reader has shown message 113: nothing half-read is listed, the totals stay 0
+    // and a volume whose root cannot be listed is unloaded (its item no longer bold).
+    list->SetFolderRows({}, file, item->volume);
+    if (item->kind == TreeItem::kVolume) m_model->DetachFolders(item);
+    return;
+  }
   m_totalSize = totals.totalSize;
   m_fileCount = totals.fileCount;
   list->SetFolderRows(std::move(rows), file, item->volume);
@@ -165,7 +176,7 @@ void CLeftView::OnSelchanged(bool notified) {
     m_currentPath.clear();
     FillList(item);
   }
-  if (notified) list->Resort();
+  list->Resort();  // after every refill: the list is never shown in catalogue order
   if (list->Model()->rowCount() > 0) list->SelectOnly(0);
   list->setUpdatesEnabled(true);
   m_suppressRedraw = false;
@@ -182,12 +193,21 @@ bool CLeftView::GetSelectionComment(std::string* text) const {
   TreeItem* item = SelectedItem();
   CCatalogueFile* file = m_doc->File();
   if (!item || !file) return false;
-  if (item->kind == TreeItem::kFolder) {
-    *text = FolderComment(*file, *item->volume, item->folder->m_commentSlot);
-    return true;
-  }
-  if (item->kind == TreeItem::kVolume) {
-    *text = VolumeComment(*file, *item->volume);
+  if (item->kind == TreeItem::kFolder || item->kind == TreeItem::kVolume) {
+    // Read quietly: a damaged slot leaves the comment window empty and is told once in
+    // the status bar, not by a message box at every change of selection.
+    const uint32_t slot = item->kind == TreeItem::kFolder ? item->folder->m_commentSlot : 0;
+    std::optional<std::string> read;
+    if (slot != 0 || item->kind == TreeItem::kVolume) {
+      if (!item->volume->HasComments()) {
+        read = std::string();
+      } else {
+        std::lock_guard guard(m_doc->Lock());
+        read = ReadCommentSlotQuietly(*file, *item->volume, slot);
+      }
+    }
+    if (!read && slot != 0) m_frame->ReportReadDamage();
+    *text = read.value_or(std::string());
     return true;
   }
   CQuorvaneView* list = m_frame->GetListView();

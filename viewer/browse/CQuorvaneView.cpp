@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -16,6 +17,7 @@
 #include "catalogue/ViewerSettings.h"
 #include "viewer/browse/CSortHeader.h"
 #include "catalogue/ListSort.h"
+#include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/Commands.h"
 #include "viewer/search/CSelectFilter.h"
 #include "search/MaskMarking.h"
@@ -34,6 +36,20 @@ class CTypeAheadView : public Base {
   CQuorvaneView* m_owner;
 };
 
+// With uniform item sizes the icon view sizes every cell like the first row's (".."):
+// while a grid is set, a cell is the grid's size so that whole names fit.
+class CGridCellDelegate : public QStyledItemDelegate {
+ public:
+  explicit CGridCellDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QSize grid = m_view->gridSize();
+    return grid.isValid() ? grid - QSize(2, 2) : QStyledItemDelegate::sizeHint(option, index);
+  }
+
+ private:
+  QListView* m_view;
+};
+
 const int kVolumeWidths[] = {20, 10, 11, 11, 17, 30};
 const int kFileWidths[] = {20, 4, 11, 15, 17, 6, 30};
 const char* const kWidthPrefix[] = {"hv", "hf", "hc"};
@@ -46,6 +62,8 @@ int ModeIndex(ListMode m) {
 
 CQuorvaneView::CQuorvaneView(CChildFrame* frame) : m_frame(frame) {
   m_model = new CFileListModel(this);
+  m_model->SetDocument(frame->Document());
+  m_model->SetDamageHandler([frame] { frame->ReportReadDamage(); });
   const ViewerSettings& s = Settings();
   ListViewSettings& vs = m_model->Settings();
   vs.text.show = s.show;
@@ -83,6 +101,7 @@ CQuorvaneView::CQuorvaneView(CChildFrame* frame) : m_frame(frame) {
     m_stack->addWidget(v);
   }
   m_icons->setUniformItemSizes(true);
+  m_icons->setItemDelegate(new CGridCellDelegate(m_icons));
   m_icons->setLayoutMode(QListView::Batched);
   m_icons->setBatchSize(2000);
   m_icons->setResizeMode(QListView::Adjust);
@@ -156,6 +175,13 @@ void CQuorvaneView::ApplyColumns() {
       for (int w : kVolumeWidths) widths.push_back(w * c);
     else
       for (int w : kFileWidths) widths.push_back(w * c);
+    // A default never cuts its column's title (and the sort arrow beside it).
+    const QFontMetrics titles = m_details->header()->fontMetrics();
+    const int margins = 2 * QApplication::style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
+    for (size_t i = 0; i < widths.size(); ++i) {
+      const QString title = m_model->headerData(int(i), Qt::Horizontal, Qt::DisplayRole).toString();
+      widths[i] = std::max(widths[i], titles.horizontalAdvance(title) + margins);
+    }
     for (size_t i = 0; i < stored.size() && i < widths.size(); ++i) widths[i] = stored[i];
     m_widths[size_t(m)] = widths;
   }
@@ -204,6 +230,7 @@ void CQuorvaneView::ApplyThumbnailCell() {
 void CQuorvaneView::SetStyle(int style) {
   if (style < kStyleLargeIcons || style > kStyleDetails) style = kStyleDetails;
   m_style = style;
+  m_model->Settings().centredNames = style == kStyleLargeIcons;
   const int small = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
   switch (style) {
     case kStyleLargeIcons:
@@ -225,6 +252,7 @@ void CQuorvaneView::SetStyle(int style) {
       m_icons->setIconSize(QSize(small, small));
       m_icons->setGridSize(QSize());
       m_model->Settings().thumbnailStyle = false;
+      AdjustNameColumn();
       break;
     default:
       m_model->Settings().thumbnailStyle = false;
@@ -316,6 +344,31 @@ void CQuorvaneView::SelectRows(const std::vector<int>& rows, int focus) {
 
 void CQuorvaneView::SelectOnly(int row) { SelectRows({row}, row); }
 
+CQuorvaneView::EntryKey CQuorvaneView::KeyOfRow(int row) const {
+  if (const CVolumeRecord* v = m_model->VolumeAt(row)) return {1, v->m_fileArea};
+  const CFileItem* f = m_model->FileAt(row);
+  if (!f || IsParentRow(*f)) return {0, row < 0 ? -1 : 0};
+  // A folder row's entry is known by its rating word; a file's by its entry.
+  return f->IsFolderRow() ? EntryKey{2, f->m_ratingPos} : EntryKey{3, f->m_entryPos};
+}
+
+std::vector<CQuorvaneView::EntryKey> CQuorvaneView::SelectedKeys() const {
+  std::vector<EntryKey> keys;
+  for (int row : SelectedRows()) keys.push_back(KeyOfRow(row));
+  return keys;
+}
+
+void CQuorvaneView::SelectKeys(const std::vector<EntryKey>& keys, const EntryKey& focus) {
+  std::vector<int> rows;
+  int focusRow = -1;
+  for (int r = 0; r < m_model->rowCount(); ++r) {
+    const EntryKey key = KeyOfRow(r);
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) rows.push_back(r);
+    if (key == focus && focusRow < 0) focusRow = r;
+  }
+  SelectRows(rows, focusRow);
+}
+
 void CQuorvaneView::AdjustNameColumn() {
   const int rows = m_model->rowCount();
   if (rows == 0) return;
@@ -333,10 +386,14 @@ void CQuorvaneView::AdjustNameColumn() {
         widest,
         fm.horizontalAdvance(
             m_model->data(m_model->index(lengths[i].second, 0), Qt::DisplayRole).toString()));
-  const int width = widest + 30 + QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+  const int small = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+  const int width = widest + 30 + small;
   if (m_style == kStyleDetails && Settings().autoAdjustNameColumn)
     m_details->header()->resizeSection(0, width);
-  if (m_style == kStyleList) m_icons->setGridSize(QSize(width, fm.height() + 4));
+  // The list styles give every cell the widest name's width (small icons too: their
+  // cells would otherwise all take the first row's width and cut the names).
+  if (m_style == kStyleList || m_style == kStyleSmallIcons)
+    m_icons->setGridSize(QSize(width, std::max(fm.height(), small) + 4));
 }
 
 void CQuorvaneView::MarkByMask(bool mark) {
@@ -390,9 +447,22 @@ void CQuorvaneView::MarkAll() {
 
 void CQuorvaneView::TypeAhead(const QString& text) {
   const int rows = m_model->rowCount();
-  if (rows == 0 || text.isEmpty()) return;
-  const std::string typed = FoldCodePageString(ToAnsi(text));
-  const int start = std::max(0, m_selection->currentIndex().row());
+  if (text.isEmpty()) {  // the view's own reset
+    m_typed.clear();
+    return;
+  }
+  if (!m_typedTimer.isValid() || m_typedTimer.elapsed() > QApplication::keyboardInputInterval())
+    m_typed.clear();
+  m_typedTimer.start();
+  m_typed += text;
+  if (rows == 0) return;
+  // One character repeated ("kk") looks for the next name that starts with it.
+  const bool repeated = m_typed.count(m_typed.front()) == m_typed.size();
+  const QString wanted = repeated ? QString(m_typed.front()) : m_typed;
+  const std::string typed = FoldCodePageString(ToAnsi(wanted));
+  const int current = m_selection->currentIndex().row();
+  // A new search or a repeated character starts after the focused row, a longer text at it.
+  const int start = current < 0 ? 0 : repeated ? (current + 1) % rows : current;
   for (int k = 0; k < rows; ++k) {
     const int r = (start + k) % rows;
     if (FoldCodePageString(m_model->StoredName(r)).rfind(typed, 0) == 0) {

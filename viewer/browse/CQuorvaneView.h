@@ -3,8 +3,10 @@
 // details (a QTreeView with the columns); both views share one selection.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "viewer/browse/CFileListModel.h"
@@ -54,6 +56,13 @@ class CQuorvaneView : public QWidget {
   std::vector<int> SelectedRows() const;
   void SelectRows(const std::vector<int>& rows, int focus);
   void SelectOnly(int row);
+  // A row's identity across refills: its entry's catalogue position (a volume's file
+  // area, a folder's entry, a file's entry); ".." and empty rows have kind 0.
+  using EntryKey = std::pair<int, int64_t>;
+  EntryKey KeyOfRow(int row) const;
+  std::vector<EntryKey> SelectedKeys() const;
+  // Selects the rows of `keys` (those still listed) and focuses the row of `focus`.
+  void SelectKeys(const std::vector<EntryKey>& keys, const EntryKey& focus);
   void AdjustNameColumn();
 
   // Marking (32826, 32827, 32828, 32829).
@@ -61,6 +70,9 @@ class CQuorvaneView : public QWidget {
   void ApplyMask(bool mark, const std::string& mask, int kind);
   void InvertMarks();
   void MarkAll();
+  // Type-ahead: the keys typed within the keyboard-search interval are collected and
+  // the first stored name that starts with them is selected, searching from the focused
+  // row; a new search, or one character typed again, starts after it (as Qt's views do).
   void TypeAhead(const QString& text);
 
   ListViewSettings& ViewSettings() { return m_model->Settings(); }
@@ -104,6 +116,8 @@ class CQuorvaneView : public QWidget {
   int m_folderKey = 0, m_volumeKey = 0;
   bool m_ascending = true;
   bool m_reporting = true;
+  QString m_typed;
+  QElapsedTimer m_typedTimer;
   std::array<std::vector<int>, 3> m_widths;
   std::array<bool, 3> m_widthsLoaded{};
   ListMode m_columnsMode = ListMode::None;

@@ -22,6 +22,7 @@
 namespace qv {
 bool HasThumbnail(CQuorvaneDoc& doc, const CFileItem& item) {
   if (!doc.File() || item.IsFolderRow() || !item.HasDescription()) return false;
+  std::lock_guard guard(doc.Lock());
   uint32_t w = 0, h = 0;
   return ReadThumbnailSize(*doc.File(), item, &w, &h);
 }
@@ -32,6 +33,7 @@ SaveCopyResult WriteCopy(CQuorvaneDoc& doc, const std::string& target) {
   if (app && app->MainFrame())
     for (CChildFrame* frame : app->MainFrame()->Children()) open.push_back(frame->DocumentPath());
   if (!doc.File()) return SaveCopyResult::OpenFailed;
+  std::lock_guard guard(doc.Lock());
   return ::SaveCopy(*doc.File(), target, open);
 }
 
@@ -40,8 +42,11 @@ void ShowContents(CChildFrame* frame, const CFileItem& item) {
   CCatalogueFile* file = frame->Document()->File();
   if (!file) return;
   std::string written;
+  std::unique_lock guard(frame->Document()->Lock());
+  const ShowResult shown = ::ShowContents(*file, item, &written);
+  guard.unlock();
   // Written but not opened: the desktop knows no program for it, so ask for one.
-  if (::ShowContents(*file, item, &written) == ShowResult::OpenFailed) AskOpenWith(frame, written);
+  if (shown == ShowResult::OpenFailed) AskOpenWith(frame, written);
 }
 
 void SaveSelectedContents(CChildFrame* frame) {
@@ -52,6 +57,7 @@ void SaveSelectedContents(CChildFrame* frame) {
     const QString path = AskSaveFileName(frame, QString::fromUtf8("Uloží obsah souboru do..."),
                                           FromAnsi(SafeFileName(f->m_name)), Str(352));
     if (path.isEmpty()) return;
+    std::lock_guard guard(frame->Document()->Lock());
     ::SaveContents(*frame->Document()->File(), *f, QFile::encodeName(path).toStdString());
   }
 }
@@ -65,13 +71,24 @@ void SaveSelectedThumbnails(CChildFrame* frame) {
     const QString path = AskSaveFileName(frame, QString::fromUtf8("Uloží náhled z databáze do souboru"),
                                           proposed, Str(353), QStr(356));
     if (path.isEmpty()) return;
+    std::lock_guard guard(frame->Document()->Lock());
     ::SaveThumbnail(*frame->Document()->File(), *f, QFile::encodeName(path).toStdString());
   }
 }
 
 void SaveCopy(CChildFrame* frame, CQuorvaneDoc& doc) {
-  const QString path = AskSaveFileName(frame, QStr(131), QFile::decodeName(Settings().defaultQvdFolder.c_str()),
-                                        Str(428), QStr(146));
+  // The default folder, no name proposed; a catalogue open here is refused (186) before
+  // any question about replacing it.
+  CViewerApp* app = CViewerApp::Instance();
+  const QString path = AskSaveFileNameIn(
+      frame, QStr(131), QFile::decodeName(Settings().defaultQvdFolder.c_str()), Str(428), QStr(146),
+      [app, &doc](const QString& chosen) {
+        const std::string target = QFile::encodeName(chosen).toStdString();
+        const bool open = (app && app->IsDocumentOpen(target)) ||
+                          QFileInfo(chosen) == QFileInfo(QFile::decodeName(doc.PathName().c_str()));
+        if (open) ShowMessageText(kMsgAlreadyOpen, Str(kMsgAlreadyOpen));
+        return open;
+      });
   if (path.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   WriteCopy(doc, QFile::encodeName(path).toStdString());

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -23,6 +24,7 @@
 #include "viewer/frame/CPaneSplitterWnd.h"
 #include "viewer/frame/Commands.h"
 #include "viewer/frame/ControlBars.h"
+#include "viewer/frame/KeypadCommands.h"
 #include "viewer/frame/MenuTables.h"
 
 namespace qv {
@@ -64,6 +66,8 @@ bool CChildFrame::Create() {
   m_splitter->AddView(1, m_list);
   m_splitter->AddView(0, m_tree);
   setCentralWidget(m_splitter);
+  // In a small window the bars give way first: the views keep a few lines.
+  m_splitter->setMinimumHeight(5 * fontMetrics().height());
   m_splitter->LoadSplitterState();
   // 5.-6. The bars, docked at the bottom side by side, the comment first.
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
@@ -72,8 +76,12 @@ bool CChildFrame::Create() {
   addDockWidget(Qt::BottomDockWidgetArea, m_comment);
   addDockWidget(Qt::BottomDockWidgetArea, m_preview);
   splitDockWidget(m_comment, m_preview, Qt::Horizontal);
-  // 7. A stored layout that names only these bars replaces the default.
-  LoadBarState();
+  // 7. A stored layout that names only these bars replaces the default: applied in
+  // InitialUpdate, once the window has its final size.
+  auto* keypad = new CKeypadCommands(this, [this](int id) { RunIfEnabled(id); });
+  for (QWidget* view : {static_cast<QWidget*>(m_tree), static_cast<QWidget*>(m_list->IconView()),
+                        static_cast<QWidget*>(m_list->DetailsView())})
+    view->installEventFilter(keypad);
   connect(m_list, &CQuorvaneView::Activated, this, [this](int row) { ActivateListRow(row); });
   connect(m_list, &CQuorvaneView::SelectionChangedByUser, this, [this](int row) {
     m_tree->UpdateSelectionInfo(row);
@@ -91,9 +99,56 @@ void CChildFrame::LoadBarState() {
   const std::string bars = GetProfileString(kBarSection, "Bars");
   auto state = Registry::Instance().GetBinary(Hive::CurrentUser, SectionKey(kBarSection), "DockState");
   if (bars != Format("%d,%d", kCommentBarId, kPreviewBarId) || !state) return;
-  m_comment->LoadBarSize(this);
-  m_preview->LoadBarSize(this);
+  // The docking first, then the sizes: the state's sizes were taken at the size the
+  // window had when it was saved, the stored bar sizes are the ones to keep.
   restoreState(QByteArray(reinterpret_cast<const char*>(state->data()), qsizetype(state->size())));
+  if (layout()) layout()->activate();
+  ApplyBarSizes();
+  // A main window size that is still on its way (the restored placement) changes this
+  // window once more: the stored sizes apply again after it.
+  m_barSizesPending = true;
+  QTimer::singleShot(0, this, [this] {
+    ApplyBarSizes();
+    m_barSizesPending = false;
+  });
+}
+
+void CChildFrame::ApplyBarSizes() {
+  if (layout()) layout()->activate();
+  // Docked bars side by side share one row: their sizes are set together, or the row
+  // would give one bar's change to the other.
+  QList<QDockWidget*> docked;
+  QList<int> widths, heights;
+  for (CSizingControlBar* bar : {static_cast<CSizingControlBar*>(m_comment),
+                                 static_cast<CSizingControlBar*>(m_preview)}) {
+    const QSize size = bar->StoredBarSize(this);
+    if (!size.isValid()) continue;
+    if (bar->isFloating()) {
+      bar->resize(size);
+      continue;
+    }
+    docked << bar;
+    widths << size.width();
+    heights << size.height();
+  }
+  if (docked.isEmpty()) return;
+  resizeDocks(docked, widths, Qt::Horizontal);
+  resizeDocks(docked, heights, Qt::Vertical);
+}
+
+void CChildFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (m_barSizesPending) return;
+  // In a small window the bars give way first: together they take at most two fifths
+  // of the height, the views keep the rest.
+  const int limit = height() * 2 / 5;
+  for (CSizingControlBar* bar : {static_cast<CSizingControlBar*>(m_comment),
+                                 static_cast<CSizingControlBar*>(m_preview)}) {
+    const Qt::DockWidgetArea area = dockWidgetArea(bar);
+    if (bar && bar->isVisible() && !bar->isFloating() && bar->height() > limit &&
+        (area == Qt::BottomDockWidgetArea || area == Qt::TopDockWidgetArea))
+      resizeDocks({bar}, {limit}, Qt::Vertical);
+  }
 }
 
 void CChildFrame::SaveLayout() {
@@ -129,6 +184,9 @@ void CChildFrame::HookSubWindow() {
 
 void CChildFrame::InitialUpdate() {
   HookSubWindow();
+  // The window is shown (maximized or not) inside the restored main window by now.
+  if (layout()) layout()->activate();
+  LoadBarState();
   m_tree->FillTree();
   m_tree->setCurrentIndex(m_tree->TreeModel()->index(0, 0));
   m_tree->setFocus();
@@ -166,12 +224,15 @@ void CChildFrame::SetTitle(const QString& title) {
   if (QWidget* sub = parentWidget()) sub->setWindowTitle(title);
 }
 
+void CChildFrame::ReportReadDamage() { statusBar()->showMessage(QStr(320), 15000); }
+
 void CChildFrame::ChangeStyle(int style) {
-  const std::vector<int> rows = m_list->SelectedRows();
-  const int focus = rows.empty() ? -1 : rows.back();
+  // The refill sorts again; the selection and the focus follow their entries.
+  const auto keys = m_list->SelectedKeys();
+  const auto focus = m_list->KeyOfRow(m_list->FocusedIndex());
   m_list->SetStyle(style);
   m_tree->OnSelchanged(false);
-  m_list->SelectRows(rows, focus);
+  m_list->SelectKeys(keys, focus);
 }
 
 void CChildFrame::NextPane() {

@@ -44,6 +44,9 @@ class CChildFrame : public QMainWindow {
   void SetStatusPane(int pane, const QString& text);
   QString StatusPane(int pane) const;
   void SetTitle(const QString& title);
+  // A comment or description that could not be read: message 320 in the status bar
+  // (the views show an empty cell and never a message box while painting).
+  void ReportReadDamage();
 
   void OnCommand(int id);
   // Runs a command through the main frame when it is enabled now.
@@ -58,9 +61,11 @@ class CChildFrame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void LoadBarState();
+  void ApplyBarSizes();
   void ChangeStyle(int style);
   void ActivateListRow(int row);
   void NextPane();
@@ -74,6 +79,7 @@ class CChildFrame : public QMainWindow {
   CPreviewBar* m_preview = nullptr;
   QLabel* m_panes[2] = {nullptr, nullptr};
   bool m_layoutSaved = false;
+  bool m_barSizesPending = false;
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "viewer/frame/CMainFrame.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -20,6 +21,7 @@
 #include "viewer/app/CViewerApp.h"
 #include "catalogue/Profile.h"
 #include "viewer/app/QtText.h"
+#include "viewer/app/WindowPlacement.h"
 #include "viewer/app/WindowPlacement.h"
 #include "viewer/browse/IconLists.h"
 #include "viewer/frame/CChildFrame.h"
@@ -43,7 +45,7 @@ CMainFrame::CMainFrame(CViewerApp* app) : m_app(app) {
   BuildMenuBar(Menu128());
   connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { OnSubWindowsChanged(); });
   setAcceptDrops(true);
-  resize(900, 640);
+  resize(FitToScreen(QSize(900, 640)));
 }
 
 CMainFrame::~CMainFrame() {
@@ -85,6 +87,20 @@ void CMainFrame::CreateActions() {
                  cmd::kShowFiles, cmd::kShowFolders, cmd::kShowArchives, cmd::kShowThumbnails,
                  cmd::kSearch})
     m_actions[id]->setCheckable(true);
+  // The styles and the sort keys and directions are choices of one: radio items. A
+  // checked item shows its mark in menus, not a frame around its picture.
+  for (const auto& group :
+       {std::vector<int>{cmd::kViewLargeIcons, cmd::kViewSmallIcons, cmd::kViewList,
+                         cmd::kViewDetails},
+        std::vector<int>{cmd::kSortName, cmd::kSortExtension, cmd::kSortTime, cmd::kSortSize,
+                         cmd::kSortRating},
+        std::vector<int>{cmd::kSortAscending, cmd::kSortDescending}}) {
+    auto* choices = new QActionGroup(this);
+    choices->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int id : group) choices->addAction(m_actions[id]);
+  }
+  for (auto& [id, action] : m_actions)
+    if (action->isCheckable()) action->setIconVisibleInMenu(false);
   // Tab belongs to the database window's panes only while one is active.
   m_actions[cmd::kNextPane]->setShortcutContext(Qt::WindowShortcut);
 }
@@ -119,7 +135,8 @@ QMenu* CMainFrame::BuildPopup(std::span<const MenuEntry> entries, QWidget* paren
         const auto& files = m_app->RecentFiles();
         for (size_t i = 0; i < files.size() && i < 8; ++i) {
           QAction* a = m_actions.at(cmd::kRecentFirst + int(i));
-          a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFile::decodeName(files[i].c_str())));
+          a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(
+              MenuEscaped(QFile::decodeName(files[i].c_str()))));
           menu->addAction(a);
         }
         break;
@@ -150,7 +167,7 @@ void CMainFrame::FillWindowMenu(QMenu* menu) {
     if (a->property("windowEntry").toBool()) menu->removeAction(a), a->deleteLater();
   int n = 1;
   for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
-    auto* a = menu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(sub->windowTitle()));
+    auto* a = menu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(MenuEscaped(sub->windowTitle())));
     a->setProperty("windowEntry", true);
     a->setCheckable(true);
     a->setChecked(sub == m_mdi->activeSubWindow());
@@ -294,7 +311,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   SaveWorkspace();
   SaveWindowPlacement(this, "MainFrame", "Window Position");
   bool refused = false;
-  for (QMdiSubWindow* sub : m_mdi->subWindowList()) refused |= !sub->close();
+  // The active window closes last: the bar layout it writes is the one the user sees.
+  QList<QMdiSubWindow*> order = m_mdi->subWindowList();
+  if (QMdiSubWindow* active = m_mdi->activeSubWindow(); active && order.removeOne(active))
+    order.append(active);
+  for (QMdiSubWindow* sub : order) refused |= !sub->close();
   if (refused) {
     m_closing = false;
     event->ignore();

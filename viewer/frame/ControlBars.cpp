@@ -54,18 +54,13 @@ void CSizingControlBar::SaveBarSize(const QMainWindow* frame) const {
   WriteProfileInt(section, Format("s%cCY", d), uint32_t(size.height()));
 }
 
-void CSizingControlBar::LoadBarSize(QMainWindow* frame) {
+QSize CSizingControlBar::StoredBarSize(const QMainWindow* frame) const {
   const std::string section = BarSection(m_id);
   const char d = Docking(this, frame);
   const int cx = int(GetProfileInt(section, Format("s%cCX", d), 0));
   const int cy = int(GetProfileInt(section, Format("s%cCY", d), 0));
-  if (cx <= 0 || cy <= 0 || cx > 10000 || cy > 10000) return;
-  if (d == 'F') {
-    resize(cx, cy);
-  } else {
-    frame->resizeDocks({this}, {cx}, Qt::Horizontal);
-    frame->resizeDocks({this}, {cy}, Qt::Vertical);
-  }
+  if (cx <= 0 || cy <= 0 || cx > 10000 || cy > 10000) return {};
+  return {cx, cy};
 }
 
 CCommentBar::CCommentBar(QWidget* parent)
@@ -73,6 +68,7 @@ CCommentBar::CCommentBar(QWidget* parent)
   m_edit = new QPlainTextEdit(this);
   m_edit->setReadOnly(true);
   m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_edit->setMinimumHeight(2 * m_edit->fontMetrics().height());
   if (DialogFontEnabled()) {
     QFont font = DialogFont();
     font.setPointSizeF(8.5);

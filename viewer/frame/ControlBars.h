@@ -20,8 +20,9 @@ class CSizingControlBar : public QDockWidget {
   int Id() const { return m_id; }
   // Writes the current size into the value pair of the current docking.
   void SaveBarSize(const QMainWindow* frame) const;
-  // Reads the three sizes; the one of the current docking is applied.
-  void LoadBarSize(QMainWindow* frame);
+  // The size stored for the bar's current docking ("H", "V" or "F"); invalid when none
+  // is stored. The frame applies it (docked bars of one row together).
+  QSize StoredBarSize(const QMainWindow* frame) const;
 
  private:
   int m_id;

@@ -213,7 +213,9 @@ std::span<const MenuEntry> ContextMenu(int id) {
 std::span<const CommandKeys> Accelerators() { return kAccelerators; }
 
 const char* CommandText(int id) {
-  for (auto menu : {Menu140(), Menu128()}) {
+  // Commands that only a context menu offers take their text from it.
+  for (auto menu : {Menu140(), Menu128(), ContextMenu(141), ContextMenu(142), ContextMenu(211),
+                    ContextMenu(182), ContextMenu(103)}) {
     for (const MenuEntry& e : menu)
       if (e.kind == MenuKind::Item && e.id == id) return e.text;
   }

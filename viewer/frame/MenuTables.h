@@ -28,7 +28,8 @@ std::span<const MenuEntry> Menu140();
 std::span<const MenuEntry> ContextMenu(int id);
 // Every accelerator of the two command tables.
 std::span<const CommandKeys> Accelerators();
-// The item text of a command (first found in menu 140, then 128); nullptr if none.
+// The item text of a command (first found in menu 140, then 128, then the context
+// menus); nullptr if none.
 const char* CommandText(int id);
 
 }  // namespace qv

@@ -40,9 +40,13 @@ bool EditMaskGroup(QWidget* parent, MaskGroup* group) {
   masks->setObjectName(QStringLiteral("1204"));
   masks->setMaxLength(kMaxMaskText);
   masks->setMinimumWidth(300);
-  grid->addWidget(new QLabel(QString::fromUtf8("&Jméno:"), &dlg), 0, 0);
+  auto* nameLabel = new QLabel(QString::fromUtf8("&Jméno:"), &dlg);
+  nameLabel->setBuddy(name);
+  auto* masksLabel = new QLabel(QString::fromUtf8("&Masky:"), &dlg);
+  masksLabel->setBuddy(masks);
+  grid->addWidget(nameLabel, 0, 0);
   grid->addWidget(name, 0, 1);
-  grid->addWidget(new QLabel(QString::fromUtf8("&Masky:"), &dlg), 1, 0);
+  grid->addWidget(masksLabel, 1, 0);
   grid->addWidget(masks, 1, 1);
   auto* box = new QGroupBox(QString::fromUtf8("Maska je zadána jako:"), &dlg);
   auto* boxLayout = new QVBoxLayout(box);

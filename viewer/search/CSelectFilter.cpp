@@ -93,7 +93,7 @@ void CSelectFilter::PopupGroups() {
   menu.setObjectName(QStringLiteral("MaskGroupMenu"));
   const auto& groups = MaskGroups();
   for (size_t i = 0; i < groups.size(); ++i) {
-    QAction* a = menu.addAction(FromAnsi(MaskGroupMenuText(groups[i])));
+    QAction* a = menu.addAction(MenuEscaped(FromAnsi(MaskGroupMenuText(groups[i]))));
     a->setObjectName(QString::number(45001 + i));
     connect(a, &QAction::triggered, this, [this, i] { UseMaskGroup(i); });
   }
