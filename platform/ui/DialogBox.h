@@ -110,11 +110,11 @@ struct DialogCallbacks {
   std::function<void(IDialogControls&)> onInit;
   // OK pressed: true closes the dialog with 1, false keeps it open.
   std::function<bool(IDialogControls&)> onOk;
+  // A push button other than OK and Cancel, or a check box / radio that was clicked.
+  std::function<void(int id, IDialogControls&)> onCommand;
   // Cancel pressed (also Escape and the close button): true closes the dialog with 2,
   // false keeps it open. Unset: Cancel always closes.
   std::function<bool(IDialogControls&)> onCancel;
-  // A push button other than OK and Cancel, or a check box / radio that was clicked.
-  std::function<void(int id, IDialogControls&)> onCommand;
 };
 
 QV_UI_API int DialogBox(Window owner, const DialogTemplate& dialog,
