@@ -11,6 +11,7 @@
 #include "catalogue/DescriptionBlock.h"
 #include "catalogue/DisplayName.h"
 #include "catalogue/FolderTree.h"
+#include "catalogue/OutOfMemory.h"
 #include "catalogue/WalkVolumes.h"
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
@@ -316,8 +317,7 @@ void CSearchRun::OutOfMemory() {
   m_outOfMemory = true;
   m_batch.Clear();
   m_candidates.Clear();
-  Unlocked(
-      [] { ShowMessageText(kMsgNoMemory, Str(kMsgNoMemory), MsgButtons::Ok, MsgIcon::Error); });
+  Unlocked([] { ShowOutOfMemory(); });
 }
 
 void CSearchRun::ShowDuplicates() {
