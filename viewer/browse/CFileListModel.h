@@ -19,6 +19,7 @@ struct ListViewSettings {
   RowTextOptions text;
   bool showThumbnails = true;
   bool thumbnailStyle = false;  // large-icon style with thumbnails
+  bool showTooltips = true;
 };
 
 class CFileListModel : public QAbstractTableModel {
