@@ -7,9 +7,11 @@
 #include <system_error>
 
 #include "catalogue/CCatalogueFile.h"
+#include "catalogue/Contents.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
+#include "platform/TempFolder.h"
 #include "resources/viewer/ViewerStrings.h"
 
 namespace {
@@ -60,4 +62,35 @@ SaveCopyResult SaveCopy(CCatalogueFile& source, const std::string& targetPath,
   qv::Messages().Status(qv::Str(kMsgCopyDone));
   Show(kMsgCopyDone, qv::MsgIcon::Information);
   return SaveCopyResult::Copied;
+}
+
+std::string MailAttachmentName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  std::string name = qv::SafeFileName(slash == std::string::npos ? path : path.substr(slash + 1));
+  for (char& c : name)
+    if (c == ',' || c == '\'') c = '_';
+  return name;
+}
+
+std::string CopyForMail(const std::string& path, const std::string& folder) {
+  if (folder.empty()) {
+    Show(kMsgTempWriteError);
+    return {};
+  }
+  const std::string target = folder + MailAttachmentName(path);
+  const std::string& progressFormat = qv::Str(kMsgCopyProgress);
+  auto progress = [&](uint64_t done, uint64_t total) {
+    qv::Messages().Status(qv::Format(progressFormat.c_str(), Percent(done, total)));
+  };
+  auto retry = [] {
+    const std::string text = qv::Str(kMsgCopyWriteError) + "\n\n" + qv::Str(kMsgFreeSpaceRetry);
+    return qv::ShowMessageText(kMsgCopyWriteError, text, qv::MsgButtons::RetryCancel) ==
+           qv::MsgAnswer::Retry;
+  };
+  const bool ok = CopyWholeFile(path, target, retry, progress);
+  qv::Messages().Status("");
+  if (ok) return target;
+  RemoveTarget(target);
+  Show(kMsgTempWriteError);
+  return {};
 }

@@ -26,3 +26,11 @@ enum class SaveCopyResult { Copied, AlreadyOpen, OpenFailed, WriteFailed };
 // (made writable first), so no partial copy remains.
 SaveCopyResult SaveCopy(CCatalogueFile& source, const std::string& targetPath,
                         const std::vector<std::string>& openPaths);
+
+// The name a catalogue is attached under: the file name of `path` made safe as one
+// name (SafeFileName), with "," and "'" also "_" (the mail helper quotes the name).
+std::string MailAttachmentName(const std::string& path);
+// Copies the file `path` into `folder` under MailAttachmentName for a mail program,
+// progress as status 422. A chunk that cannot be written asks message 115 with 415
+// (Retry, Cancel). Failure: message 161, the partial copy deleted, "" returned.
+std::string CopyForMail(const std::string& path, const std::string& folder);

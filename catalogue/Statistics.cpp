@@ -1,6 +1,7 @@
 #include "catalogue/Statistics.h"
 
 #include <algorithm>
+#include <new>
 
 #include "catalogue/CCatalogueFile.h"
 #include "catalogue/OutOfMemory.h"
@@ -120,17 +121,20 @@ StatsOutcome CountStatistics(const VolumeTable& volumes, const std::vector<uint3
                              const std::atomic<bool>& stop, const StatisticsProgress& progress,
                              CStatisticsTable* table) {
   uint64_t counter = 0, total = 0;
+  int shown = -1;
   auto step = [&](WalkStep& s) {
     if (stop) return false;
     if (s.IsVolumeCall()) {
       counter = 0;
+      shown = -1;
       total = uint64_t(s.volume->m_fileCount) + s.volume->m_filesInArchives;
       if (progress.status)
         progress.status(qv::Format(qv::Str(kMsgStatsAnalysing).c_str(), s.volume->m_name.c_str()));
     } else if (s.file) {
       ++counter;
       table->Add(s.file->m_name, s.file->HasUnknownSize() ? 0 : s.file->m_size);
-      if (progress.percent) progress.percent(Percent(counter, total));
+      const int percent = Percent(counter, total);
+      if (progress.percent && percent != shown) progress.percent(shown = percent);
     } else if (s.folder && s.folder->IsArchive()) {
       table->Add(s.folder->m_name, s.folder->m_size);
     }
@@ -147,19 +151,32 @@ StatsOutcome CountStatistics(const VolumeTable& volumes, const std::vector<uint3
   return incomplete ? StatsOutcome::Failed : StatsOutcome::Complete;
 }
 
-bool CStatisticsCount::Start(const VolumeTable& volumes, std::vector<uint32_t> slots,
-                             std::function<bool(uint32_t)> selected, StatisticsProgress progress,
-                             CStatisticsTable* table) {
+bool CStatisticsCount::Start(const std::string& path, int32_t base, const VolumeTable& volumes,
+                             std::vector<uint32_t> slots, std::function<bool(uint32_t)> selected,
+                             StatisticsProgress progress, CStatisticsTable* table) {
   if (m_running || m_thread.joinable()) return false;
+  m_file.SetBase(base);
+  if (!m_file.Open(path, 4)) return false;
+  m_positions.assign(volumes.positions.begin(), volumes.positions.end());
+  const VolumeTable own{&m_file, m_positions, volumes.count, {}};
   m_stop = false;
   m_running = true;
-  m_thread = std::thread([this, &volumes, slots = std::move(slots), selected = std::move(selected),
+  m_thread = std::thread([this, own, slots = std::move(slots), selected = std::move(selected),
                           progress = std::move(progress), table] {
-    // The worker's boundary: running out of memory fails the count with message 116.
-    m_outcome = qv::GuardMemory(StatsOutcome::Failed, [&] {
-      return CountStatistics(volumes, slots, selected, m_stop, progress, table);
-    });
+    StatsOutcome outcome;
+    try {
+      outcome = CountStatistics(own, slots, selected, m_stop, progress, table);
+    } catch (const std::bad_alloc&) {
+      outcome = StatsOutcome::OutOfMemory;
+    } catch (...) {  // nothing may leave the thread
+      outcome = StatsOutcome::Failed;
+    }
+    m_outcome = outcome;
     m_running = false;
+    try {
+      if (progress.finished) progress.finished();
+    } catch (...) {  // the outcome stands; the caller sees Running() false
+    }
   });
   return true;
 }
@@ -171,4 +188,5 @@ void CStatisticsCount::Stop() {
 
 void CStatisticsCount::Wait() {
   if (m_thread.joinable()) m_thread.join();
+  m_file.Close();
 }

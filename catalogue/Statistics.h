@@ -4,7 +4,9 @@
 // for names without a dot); archives count as files of their own extension.
 // CountStatistics fills it with a volume walk; CStatisticsCount runs that walk on a
 // worker thread with a stop flag (states: Idle -> Running -> Finished; Stop() during
-// Running makes it finish with the entries counted so far).
+// Running makes it finish with the entries counted so far). The worker reads through
+// a file accessor of its own and a copy of the volume position table, so the windows
+// may go on reading the document (comments while painting) while it counts.
 #pragma once
 
 #include <atomic>
@@ -16,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalogue/CCatalogueFile.h"
 #include "platform/DesktopTypes.h"
 
 struct VolumeTable;
@@ -84,12 +87,16 @@ std::string StatisticsExport(const std::vector<StatisticsRow>& rows);
 // Writes StatisticsExport to `path` (mode 2); message 288 when it fails.
 bool WriteStatisticsExport(const std::vector<StatisticsRow>& rows, const std::string& path);
 
+// Called from the walk's thread: status at each volume, percent only when it changes;
+// CStatisticsCount calls finished last, once Running() is false and Outcome() is set.
 struct StatisticsProgress {
   std::function<void(const std::string& ansiStatus)> status;
   std::function<void(int percent)> percent;
+  std::function<void()> finished;
 };
 
-enum class StatsOutcome { Complete, Stopped, Failed };
+// OutOfMemory: the table could not grow (the caller shows message 116).
+enum class StatsOutcome { Complete, Stopped, Failed, OutOfMemory };
 
 // Counts the volumes `slots` (walked one by one, in order) into `table`. `selected`,
 // when given, skips the volumes it answers false for. `stop` is polled at every step.
@@ -106,20 +113,26 @@ class CStatisticsCount {
   CStatisticsCount(const CStatisticsCount&) = delete;
   CStatisticsCount& operator=(const CStatisticsCount&) = delete;
 
-  // Starts the worker; the table, table of volumes and callbacks must outlive it.
-  bool Start(const VolumeTable& volumes, std::vector<uint32_t> slots,
-             std::function<bool(uint32_t)> selected, StatisticsProgress progress,
-             CStatisticsTable* table);
+  // Opens `path` again (catalogue start at `base`), copies the positions of
+  // `volumes` and starts the worker over them; the volume records that views keep
+  // are not shared. The table must outlive the worker. False when the worker runs
+  // already or the file cannot be opened.
+  bool Start(const std::string& path, int32_t base, const VolumeTable& volumes,
+             std::vector<uint32_t> slots, std::function<bool(uint32_t)> selected,
+             StatisticsProgress progress, CStatisticsTable* table);
   // Sets the stop flag and waits for the worker.
   void Stop();
   // Waits for the worker to end.
   void Wait();
   bool Running() const { return m_running; }
+  // Valid once Running() is false.
   StatsOutcome Outcome() const { return m_outcome; }
 
  private:
+  CCatalogueFile m_file;
+  std::vector<uint32_t> m_positions;
   std::thread m_thread;
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_running{false};
-  StatsOutcome m_outcome = StatsOutcome::Complete;
+  std::atomic<StatsOutcome> m_outcome{StatsOutcome::Complete};
 };

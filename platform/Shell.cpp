@@ -12,7 +12,7 @@ extern char** environ;
 
 namespace qv {
 
-bool SpawnDetached(const std::vector<std::string>& argv) {
+bool SpawnDetached(const std::vector<std::string>& argv, ExitCallback onExit) {
   if (argv.empty() || argv[0].empty()) return false;
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
@@ -37,10 +37,12 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return false;
   // Reaped by a detached thread, so the caller never waits and no zombie stays behind.
-  std::thread([pid] {
+  std::thread([pid, onExit = std::move(onExit)] {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t done;
+    while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (onExit) onExit(done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   }).detach();
   return true;
 }
@@ -52,10 +54,9 @@ bool OpenUrl(const std::string& target) {
   return SpawnDetached({"xdg-open", arg});
 }
 
-bool SendMailWithAttachment(const std::string& file) {
-  if (file.empty()) return false;
-  const std::string arg = file[0] == '-' ? "./" + file : file;
-  return SpawnDetached({"xdg-email", "--attach", arg});
+std::vector<std::string> MailArgv(const std::string& subject, const std::string& file) {
+  const std::string arg = !file.empty() && file[0] == '-' ? "./" + file : file;
+  return {"xdg-email", "--subject", subject, "--body", subject, "--attach", arg};
 }
 
 }  // namespace qv

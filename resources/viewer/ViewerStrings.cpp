@@ -10,6 +10,7 @@ const StringEntry kEntries[] = {
 #include "resources/viewer/strings_viewer.inc"
 #include "resources/viewer/strings_search.inc"
 #include "resources/viewer/strings_export.inc"
+#include "resources/viewer/strings_windows.inc"
 };
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(Statistics, CountsAVolumeRangeWithArchivesAsFiles) {
   std::vector<std::string> status;
   std::vector<int> percents;
   StatisticsProgress progress{[&](const std::string& s) { status.push_back(s); },
-                              [&](int p) { percents.push_back(p); }};
+                              [&](int p) { percents.push_back(p); }, nullptr};
   EXPECT_EQ(CountStatistics(sample.opened.Table(), {0, 1, 2}, nullptr, stop, progress, &table),
             StatsOutcome::Complete);
   EXPECT_EQ(Lines(table),
@@ -90,18 +90,52 @@ TEST(Statistics, UnreadableVolumeFailsTheCount) {
             StatsOutcome::Failed);
 }
 
-TEST(Statistics, WorkerCountsAndStops) {
+// The worker reads through its own accessor and table copy: the caller's file may be
+// closed and its positions overwritten while it counts.
+TEST(Statistics, WorkerReadsThroughItsOwnFile) {
   qvtest::SampleCatalogue sample;
   ASSERT_TRUE(sample.Open());
   CStatisticsTable table;
   CStatisticsCount count;
   VolumeTable volumes = sample.opened.Table();
-  ASSERT_TRUE(count.Start(volumes, {0, 1, 2}, nullptr, {}, &table));
+  const std::string path = sample.opened.Folder().File("c.qvd");
+  std::vector<int> percents;
+  StatisticsProgress progress{[&](const std::string&) { percents.push_back(-1); },
+                              [&](int p) { percents.push_back(p); }, nullptr};
+  ASSERT_TRUE(count.Start(path, 0, volumes, {0, 1, 2}, nullptr, progress, &table));
+  EXPECT_FALSE(count.Start(path, 0, volumes, {0}, nullptr, {}, &table));  // one at a time
+  sample.opened.File().Close();
+  for (uint32_t& p : sample.opened.Positions()) p = 0xFFFFFFF0u;
   count.Wait();
   EXPECT_FALSE(count.Running());
   EXPECT_EQ(count.Outcome(), StatsOutcome::Complete);
   EXPECT_EQ(table.Total().count, 11u);
+  // Percent goes out only when it changes (-1 marks the start of a volume).
+  ASSERT_GT(percents.size(), 3u);
+  for (size_t i = 1; i < percents.size(); ++i) {
+    if (percents[i] >= 0) {
+      EXPECT_NE(percents[i], percents[i - 1]);
+    }
+  }
   count.Stop();  // harmless once finished
+
+  CStatisticsCount missing;
+  EXPECT_FALSE(missing.Start(path + ".gone", 0, volumes, {0}, nullptr, {}, &table));
+}
+
+// An allocation failure inside the walk ends the count as OutOfMemory; nothing leaves
+// the thread.
+TEST(Statistics, WorkerReportsOutOfMemory) {
+  qvtest::SampleCatalogue sample;
+  ASSERT_TRUE(sample.Open());
+  CStatisticsTable table;
+  CStatisticsCount count;
+  StatisticsProgress progress{[](const std::string&) { throw std::bad_alloc(); }, nullptr,
+                              nullptr};
+  ASSERT_TRUE(count.Start(sample.opened.Folder().File("c.qvd"), 0, sample.opened.Table(), {0},
+                          nullptr, progress, &table));
+  count.Wait();
+  EXPECT_EQ(count.Outcome(), StatsOutcome::OutOfMemory);
 }
 
 TEST(Statistics, SortingAndExport) {

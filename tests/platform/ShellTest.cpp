@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 
 #include "platform/DynLib.h"
 #include "TempDir.h"
@@ -21,6 +22,25 @@ TEST(ShellTest, SpawnPassesArgumentsWithoutAShell) {
   EXPECT_FALSE(SpawnDetached({"qv-no-such-program-here"}));
   EXPECT_FALSE(SpawnDetached({}));
   EXPECT_FALSE(OpenUrl(""));
+}
+
+// The exit status reaches the callback; a child ended by a signal reports -1.
+TEST(ShellTest, SpawnReportsTheExitStatus) {
+  struct Case {
+    std::vector<std::string> argv;
+    int status;
+  } cases[] = {{{"sh", "-c", "exit 0"}, 0}, {{"sh", "-c", "exit 3"}, 3},
+               {{"sh", "-c", "kill -9 $$"}, -1}};
+  for (const Case& c : cases) {
+    std::promise<int> done;
+    ASSERT_TRUE(SpawnDetached(c.argv, [&done](int code) { done.set_value(code); }));
+    auto result = done.get_future();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(result.get(), c.status) << c.argv.back();
+  }
+  EXPECT_EQ(MailArgv("a.qvd", "-x.qvd"),
+            (std::vector<std::string>{"xdg-email", "--subject", "a.qvd", "--body", "a.qvd",
+                                      "--attach", "./-x.qvd"}));
 }
 
 TEST(DynLibTest, OpensFindsAndReportsErrors) {

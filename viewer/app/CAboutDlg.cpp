@@ -12,6 +12,7 @@
 #include "viewer/app/DialogFont.h"
 #include "viewer/app/QtText.h"
 #include "viewer/browse/IconLists.h"
+#include "viewer/sysinfo/CSystemInfoDlg.h"
 
 namespace qv {
 
@@ -82,7 +83,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, CViewerApp* app) : QDialog(parent), m_app(
   connect(shell, &QPushButton::clicked, this, [this] { QMessageBox::aboutQt(this, QStr(133)); });
   auto* sysinfo = new QPushButton(QString::fromUtf8("&Informace o systému..."), this);
   sysinfo->setObjectName(QStringLiteral("32781"));
-  sysinfo->setEnabled(false);  // the system information dialog comes with its own window
+  connect(sysinfo, &QPushButton::clicked, this, [this] { ShowSystemInfo(this); });
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("1"));
   ok->setDefault(true);

@@ -180,6 +180,7 @@ QVariant CFileListModel::data(const QModelIndex& index, int role) const {
     return QVariant::fromValue(Qt::Alignment(right ? Qt::AlignRight : Qt::AlignLeft) |
                                Qt::AlignVCenter);
   }
+  if (role == Qt::ToolTipRole && !m_settings.showTooltips) return {};
   if (CVolumeRecord* v = VolumeAt(row)) {
     if (role == Qt::DisplayRole) {
       return FromAnsi(

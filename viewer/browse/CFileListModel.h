@@ -22,6 +22,7 @@ struct ListViewSettings {
   bool showThumbnails = true;
   bool thumbnailStyle = false;  // large-icon style with thumbnails
   bool centredNames = false;    // large-icon style: names centred under their pictures
+  bool showTooltips = true;
 };
 
 class CFileListModel : public QAbstractTableModel {

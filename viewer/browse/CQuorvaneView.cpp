@@ -65,16 +65,7 @@ CQuorvaneView::CQuorvaneView(CChildFrame* frame) : m_frame(frame) {
   m_model->SetDocument(frame->Document());
   m_model->SetDamageHandler([frame] { frame->ReportReadDamage(); });
   const ViewerSettings& s = Settings();
-  ListViewSettings& vs = m_model->Settings();
-  vs.text.show = s.show;
-  vs.text.onlyBytes = s.onlyBytes != 0;
-  vs.text.showSystemIcons = s.showSystemIcons != 0;
-  vs.text.showFiles = s.showFiles != 0;
-  vs.showThumbnails = s.showThumbnails != 0;
-  m_showFolders = s.showFolders != 0;
-  m_showArchives = s.showArchives != 0;
-  m_folderKey = SortKeyFromSetting(s.sort);
-  m_ascending = s.sortType == 0;
+  ApplySettings(s);
 
   m_selection = new QItemSelectionModel(m_model, this);
   m_stack = new QStackedWidget(this);
@@ -128,6 +119,20 @@ CQuorvaneView::CQuorvaneView(CChildFrame* frame) : m_frame(frame) {
 }
 
 CQuorvaneView::~CQuorvaneView() = default;
+
+void CQuorvaneView::ApplySettings(const ViewerSettings& s) {
+  ListViewSettings& vs = m_model->Settings();
+  vs.text.show = s.show;
+  vs.text.onlyBytes = s.onlyBytes != 0;
+  vs.text.showSystemIcons = s.showSystemIcons != 0;
+  vs.text.showFiles = s.showFiles != 0;
+  vs.showThumbnails = s.showThumbnails != 0;
+  vs.showTooltips = s.showTooltips != 0;
+  m_showFolders = s.showFolders != 0;
+  m_showArchives = s.showArchives != 0;
+  m_folderKey = SortKeyFromSetting(s.sort);
+  m_ascending = s.sortType == 0;
+}
 
 QAbstractItemView* CQuorvaneView::CurrentView() const {
   return m_style == kStyleDetails ? static_cast<QAbstractItemView*>(m_details) : m_icons;

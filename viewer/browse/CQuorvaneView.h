@@ -20,6 +20,7 @@ class QTreeView;
 namespace qv {
 
 class CChildFrame;
+struct ViewerSettings;
 
 enum ViewStyle : int { kStyleLargeIcons = 0, kStyleSmallIcons = 1, kStyleList = 2, kStyleDetails = 3 };
 
@@ -76,6 +77,8 @@ class CQuorvaneView : public QWidget {
   void TypeAhead(const QString& text);
 
   ListViewSettings& ViewSettings() { return m_model->Settings(); }
+  // Takes the list's values of the settings record: what rows show, sorting.
+  void ApplySettings(const ViewerSettings& settings);
   bool ShowFiles() const { return m_model->Settings().text.showFiles; }
   bool m_showFolders = true;
   bool m_showArchives = true;

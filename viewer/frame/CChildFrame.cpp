@@ -25,6 +25,8 @@
 #include "viewer/frame/Commands.h"
 #include "viewer/frame/ControlBars.h"
 #include "viewer/frame/KeypadCommands.h"
+#include "viewer/frame/InfoCommands.h"
+#include "viewer/frame/MailCommand.h"
 #include "viewer/frame/MenuTables.h"
 
 namespace qv {
@@ -306,6 +308,10 @@ void CChildFrame::UpdateCommand(int id, bool* enabled, bool* checked) const {
     case cmd::kSaveContents: case cmd::kShowContents:
       *enabled = folderMode && focused && !IsParentRow(*focused) && !focused->IsFolderRow() && focused->HasContents();
       return;
+    case cmd::kDatabaseInfo: case cmd::kDatabaseStats: *enabled = true; return;
+    case cmd::kSendMail: *enabled = MailAvailable(); return;
+    case cmd::kVolumeInfo: case cmd::kVolumeStats: *enabled = !ChooseVolumes(this).volumeSlots.empty();
+      return;
     case cmd::kSaveThumbnail:
       *enabled = folderMode && focused && !IsParentRow(*focused) && !focused->IsFolderRow() && HasThumbnail(*m_doc, *focused);
       return;
@@ -352,6 +358,11 @@ void CChildFrame::OnCommand(int id) {
       if (const CFileItem* f = m_list->Model()->FileAt(m_list->FocusedIndex())) ShowContents(this, *f);
       break;
     case cmd::kSaveThumbnail: SaveSelectedThumbnails(this); break;
+    case cmd::kDatabaseInfo: ShowInformation(this, true); break;
+    case cmd::kSendMail: SendCatalogueByMail(this, *m_doc); break;
+    case cmd::kVolumeInfo: ShowInformation(this, false); break;
+    case cmd::kDatabaseStats: ShowStatistics(this, true); break;
+    case cmd::kVolumeStats: ShowStatistics(this, false); break;
     default: break;
   }
 }

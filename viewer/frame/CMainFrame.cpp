@@ -27,8 +27,11 @@
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/CWindowsManagerDlg.h"
 #include "viewer/frame/Commands.h"
+#include "viewer/frame/MailCommand.h"
 #include "viewer/frame/MenuTables.h"
+#include "viewer/frame/OptionsCommand.h"
 #include "viewer/frame/ToolbarImages.h"
+#include "viewer/sysinfo/CSystemInfoDlg.h"
 
 namespace qv {
 
@@ -101,6 +104,7 @@ void CMainFrame::CreateActions() {
   }
   for (auto& [id, action] : m_actions)
     if (action->isCheckable()) action->setIconVisibleInMenu(false);
+  m_actions[cmd::kSendMail]->setVisible(MailAvailable());  // no mail helper: no menu item
   // Tab belongs to the database window's panes only while one is active.
   m_actions[cmd::kNextPane]->setShortcutContext(Qt::WindowShortcut);
 }
@@ -230,7 +234,7 @@ bool CMainFrame::UpdateOwnCommand(int id, bool* enabled, bool* checked) const {
   const bool hasChild = !m_mdi->subWindowList().isEmpty();
   switch (id) {
     case cmd::kFileOpen: case cmd::kAppExit: case cmd::kAppAbout: case cmd::kWebMaker:
-    case cmd::kWebProduct: case cmd::kInternalInfo:
+    case cmd::kWebProduct: case cmd::kInternalInfo: case cmd::kSystemInfo: case cmd::kOptions:
       *enabled = true;
       return true;
     case cmd::kViewToolbar: *enabled = true; *checked = m_toolBar->isVisible(); return true;
@@ -274,6 +278,8 @@ bool CMainFrame::OnOwnCommand(int id) {
     case cmd::kAppAbout: m_app->OnAppAbout(); return true;
     case cmd::kWebProduct: OpenUrl(Str(383)); return true;
     case cmd::kWebMaker: OpenUrl(Str(341)); return true;
+    case cmd::kSystemInfo: ShowSystemInfo(this); return true;
+    case cmd::kOptions: OnOptions(this); return true;
     case cmd::kInternalInfo: m_app->SetInternalInfo(!m_app->InternalInfo()); return true;
     case cmd::kViewToolbar: m_toolBar->setVisible(!m_toolBar->isVisible()); return true;
     case cmd::kViewStatusBar: statusBar()->setVisible(!statusBar()->isVisible()); return true;
