@@ -30,7 +30,7 @@
 #include "viewer/app/COptionsPropertySheet.h"
 #include "viewer/app/CViewerApp.h"
 #include "viewer/app/OptionChanges.h"
-#include "viewer/app/Profile.h"
+#include "catalogue/Profile.h"
 #include "viewer/app/QtText.h"
 #include "viewer/browse/CLeftView.h"
 #include "viewer/browse/CQuorvaneView.h"

@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <QWidget>
 
-#include "viewer/app/ViewerSettings.h"
+#include "catalogue/ViewerSettings.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -3,7 +3,7 @@
 // reported. Plain C++ over ViewerSettings.
 #pragma once
 
-#include "viewer/app/ViewerSettings.h"
+#include "catalogue/ViewerSettings.h"
 
 namespace qv {
 
