@@ -155,7 +155,7 @@ bool CStatisticsCount::Start(const VolumeTable& volumes, std::vector<uint32_t> s
   if (m_running || m_thread.joinable()) return false;
   m_stop = false;
   m_running = true;
-  m_thread = std::thread([this, &volumes, slots = std::move(slots), selected = std::move(selected),
+  m_thread = std::thread([this, volumes, slots = std::move(slots), selected = std::move(selected),
                           progress = std::move(progress), table] {
     m_outcome = CountStatistics(volumes, slots, selected, m_stop, progress, table);
     m_running = false;

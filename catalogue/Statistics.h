@@ -110,7 +110,8 @@ class CStatisticsCount {
   CStatisticsCount(const CStatisticsCount&) = delete;
   CStatisticsCount& operator=(const CStatisticsCount&) = delete;
 
-  // Starts the worker; the table, table of volumes and callbacks must outlive it.
+  // Starts the worker on a copy of `volumes`; the table and the file it names must
+  // outlive it.
   bool Start(const VolumeTable& volumes, std::vector<uint32_t> slots,
              std::function<bool(uint32_t)> selected, StatisticsProgress progress,
              CStatisticsTable* table);

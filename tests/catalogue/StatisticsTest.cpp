@@ -94,8 +94,8 @@ TEST(Statistics, WorkerCountsAndStops) {
   ASSERT_TRUE(sample.Open());
   CStatisticsTable table;
   CStatisticsCount count;
-  VolumeTable volumes = sample.opened.Table();
-  ASSERT_TRUE(count.Start(volumes, {0, 1, 2}, nullptr, {}, &table));
+  // The volume table may be a temporary, as the document's Volumes() gives it.
+  ASSERT_TRUE(count.Start(sample.opened.Table(), {0, 1, 2}, nullptr, {}, &table));
   count.Wait();
   EXPECT_FALSE(count.Running());
   EXPECT_EQ(count.Outcome(), StatsOutcome::Complete);
