@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "TestDataPath.h"
+
 namespace qvtest {
 
-inline std::string DataPath(const std::string& relative) {
-  const char* root = std::getenv("QV_TEST_DATA");
-  return std::string(root ? root : "tests/data") + "/" + relative;
-}
+inline std::string DataPath(const std::string& relative) { return TestDataPath(relative); }
 
 inline std::vector<uint8_t> ReadData(const std::string& relative) {
   std::ifstream in(DataPath(relative), std::ios::binary);

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "TestDataPath.h"
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Categories.h"
 #include "catalogue/DisplayName.h"
@@ -59,10 +60,7 @@ inline bool Exists(const std::string& path) { return std::filesystem::exists(pat
 
 inline std::string Ansi(const char* utf8) { return qv::Utf8ToAnsi(utf8); }
 
-inline std::string TestData(const std::string& name) {
-  const char* dir = std::getenv("QV_TEST_DATA");
-  return std::string(dir != nullptr ? dir : "tests/data") + "/" + name;
-}
+inline std::string TestData(const std::string& name) { return qvtest::TestDataPath(name); }
 
 // Runs a shell command; its exit status.
 inline int Shell(const std::string& command) {

@@ -1,6 +1,8 @@
 // The HTML format: page and thumbnail names, links, icons, columns, category exports,
 // the subfolder rule; and Chromium loading the pages with every link and image.
+#include <iomanip>
 #include <set>
+#include <sstream>
 
 #include "ExportFixture.h"
 #include "export/CHtmlWriter.h"
@@ -27,6 +29,20 @@ class HtmlExportTest : public ExportTest {
   uint32_t V0() { return VolumeAt(0).m_fileArea; }
 };
 
+// A thumbnail's file name as the user finds it: eight upper-case hex digits of the entry's
+// catalogue position and ".jpg" (written here without the writer's format string).
+std::string PictureName(uint32_t position) {
+  std::ostringstream name;
+  name << std::hex << std::uppercase << std::setw(8) << std::setfill('0') << position << ".jpg";
+  return name.str();
+}
+
+TEST(HtmlNames, PagesAndPicturesAreNamedByPosition) {
+  EXPECT_EQ(CHtmlWriter::DetailsPageName(0x1A2Bu), "00001A2B.htm");
+  EXPECT_EQ(CHtmlWriter::ThumbnailsPageName(0x1A2Bu), "00001A2Bt.htm");
+  EXPECT_EQ(CHtmlWriter::DetailsPageName(0xFFFFFFFFu), "FFFFFFFF.htm");
+}
+
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -51,7 +67,7 @@ TEST_F(HtmlExportTest, PageNamesFollowVolumeAndEntryPositions) {
   }
   // The thumbnail: the JPEG bytes of a.jpg's description block, named by the entry's
   // catalogue position.
-  const std::string jpg = qv::Format("%08X.jpg", v0 + m_offsets.aJpg);
+  const std::string jpg = PictureName(v0 + m_offsets.aJpg);
   EXPECT_EQ(ReadFile(Path("o/") + jpg), m_jpeg);
   for (const qv::HtmlIcon& icon : qv::HtmlIcons())
     EXPECT_EQ(ReadFile(Path("o/") + icon.fileName).size(), icon.size) << icon.fileName;
@@ -169,7 +185,7 @@ TEST_F(HtmlExportTest, CategoryExportLinksCategoryFoldersOnly) {
   EXPECT_TRUE(Has(hudba, "<A HREF=\"00000002.htm\">"));                               // Rock
   EXPECT_TRUE(Has(hudba, "SRC=\"folder.png\">&nbsp;&nbsp;Disk1\\foto</FONT></TD>"));  // no link
   EXPECT_TRUE(Has(hudba, "SRC=\"cdrom.png\">&nbsp;&nbsp;CD&amp;Music</FONT></TD>"));
-  EXPECT_TRUE(Has(hudba, "<A HREF=\"" + qv::Format("%08X.jpg", V0() + m_offsets.aJpg) + "\">"));
+  EXPECT_TRUE(Has(hudba, "<A HREF=\"" + PictureName(V0() + m_offsets.aJpg) + "\">"));
   EXPECT_TRUE(Exists(Path("o/") + CHtmlWriter::DetailsPageName(3)));  // Prázdná
 }
 
@@ -244,7 +260,7 @@ TEST_F(HtmlExportTest, ChromiumLoadsEveryLinkAndImage) {
     EXPECT_GE(Count(dom, "LINK-OK"), 3u) << dom;
   }
   // The check itself sees a missing picture and a missing link target.
-  const std::string jpg = qv::Format("%08X.jpg", V0() + m_offsets.aJpg);
+  const std::string jpg = PictureName(V0() + m_offsets.aJpg);
   std::filesystem::remove(Path("o/file.png"));
   std::filesystem::remove(Path("o/") + jpg);
   const std::string dom =

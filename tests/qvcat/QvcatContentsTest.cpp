@@ -4,12 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "TestDataPath.h"
 #include "../catalogue/CatalogueTestUtil.h"
 #include "QvcatRun.h"
 
 namespace {
 
-std::string SampleDir() { return std::string(std::getenv("QV_TEST_DATA")) + "/../../samples"; }
+std::string SampleDir() { return qvtest::TestDataPath("../../samples"); }
 std::string Sample() { return SampleDir() + "/sample.qvd"; }
 
 const char kPhoto[] = "Data 2019\\Fotky\\2019 Léto\\DSC_0001.JPG";

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "TestDataPath.h"
 #include "../catalogue/CatalogueTestUtil.h"
 #include "QvcatRun.h"
 #include "platform/Registry.h"
@@ -9,7 +10,7 @@
 namespace {
 
 std::string Sample() {
-  return std::string(std::getenv("QV_TEST_DATA")) + "/../../samples/sample.qvd";
+  return qvtest::TestDataPath("../../samples/sample.qvd");
 }
 
 TEST(QvcatListing, VolumesAndLsWithoutPath) {

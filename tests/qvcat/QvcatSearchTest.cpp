@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "TestDataPath.h"
 #include "../catalogue/CatalogueTestUtil.h"
 #include "QvcatRun.h"
 #include "catwriter/CCatalogueWriter.h"
@@ -170,7 +171,7 @@ TEST(QvcatSearch, WrongOptionsAreUsageErrors) {
 // The bundled sample catalogue (samples/sample.txt lists what it holds).
 TEST(QvcatSearch, FindsTheExpectedEntriesInTheSample) {
   qvtest::ScopedFolder dir;
-  const std::string sample = std::string(std::getenv("QV_TEST_DATA")) + "/../../samples/sample.qvd";
+  const std::string sample = qvtest::TestDataPath("../../samples/sample.qvd");
   struct Case {
     std::vector<std::string> args;
     std::string out;  // the rows after the header

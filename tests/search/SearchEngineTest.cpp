@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <future>
+#include <atomic>
 #include <thread>
 
 #include "SearchFixture.h"
@@ -49,7 +50,7 @@ TEST_F(SearchEngineTest, WholeDatabaseListsFoldersAndFilesWithTheirPaths) {
                               "Disk1\\foto\\2003\\", "Disk1\\foto\\2003\\", "Disk1\\empty\\",
                               "Disk2\\", "Disk2\\docs\\", "Disk2\\docs\\"}));
   EXPECT_EQ(m_sink.FoundCount(), 10u);
-  EXPECT_EQ(m_sink.ButtonText(), Str(kStrSearchButton));
+  EXPECT_EQ(m_sink.ButtonText(), "&Hledej!");
   EXPECT_EQ(m_sink.StatusTexts(),
             (Strings{Ansi("Aktuální jednotka: Disk1"), Ansi("Aktuální jednotka: Disk2")}));
   // Progress per folder of Disk1 (4 files in all): foto 2, 2003 3, empty 3; Disk2 (2): docs 1.
@@ -89,7 +90,7 @@ TEST_F(SearchEngineTest, EmptyCatalogueLeavesTheListAlone) {
   EXPECT_EQ(m_sink.Size(), 1u);
   EXPECT_EQ(m_sink.FoundCount(), 1u);
   EXPECT_EQ(m_sink.RunsEnded(), 1);
-  EXPECT_EQ(m_sink.ButtonText(), Str(kStrSearchButton));
+  EXPECT_EQ(m_sink.ButtonText(), "&Hledej!");
 }
 
 TEST_F(SearchEngineTest, FindInAlreadyFoundRemovesFailingRowsAndKeepsTheOrder) {
@@ -204,7 +205,7 @@ TEST_F(SearchEngineTest, RowsShowTheLetterCaseAndTheFirstCommentLine) {
 // asks the worker to stop when it reaches the second volume.
 class CheckingSink : public CSearchResultsSink {
  public:
-  CheckingSink(std::mutex& lock, CSearchWorker& worker) : m_lock(lock), m_worker(worker) {}
+  CheckingSink(CFairLock& lock, CSearchWorker& worker) : m_lock(lock), m_worker(worker) {}
   // Holds the run at its start until the test lets it go.
   void OnRunStarted() override {
     m_go.get_future().wait();
@@ -246,7 +247,7 @@ class CheckingSink : public CSearchResultsSink {
     });
     probe.join();
   }
-  std::mutex& m_lock;
+  CFairLock& m_lock;
   CSearchWorker& m_worker;
   std::promise<void> m_go;
 };
@@ -273,7 +274,7 @@ TEST_F(SearchEngineTest, WorkerStopsOnRequestAndNeverCallsTheSinkWithTheLockHeld
   worker.Join();
   EXPECT_FALSE(worker.IsRunning());
   EXPECT_EQ(sink.Size(), 25u);  // the rows found before the stop stay
-  EXPECT_EQ(sink.ButtonText(), Str(kStrSearchButton));
+  EXPECT_EQ(sink.ButtonText(), "&Hledej!");
   EXPECT_EQ(sink.Progress().back(), 0);
   EXPECT_FALSE(worker.StopFlag());
   EXPECT_GT(sink.calls, 4);
@@ -284,6 +285,29 @@ TEST_F(SearchEngineTest, WorkerStopsOnRequestAndNeverCallsTheSinkWithTheLockHeld
   ASSERT_TRUE(worker.Start(request));
   worker.Join();
   EXPECT_EQ(plain.Size(), 50u);
+}
+
+// What Breathe() relies on: a thread that releases the lock and takes it again while
+// another waits gets it only after the waiting thread had it.
+TEST(FairLock, AWaitingThreadGoesBeforeTheRelock) {
+  CFairLock lock;
+  std::atomic<bool> waiterHadIt{false};
+  lock.lock();
+  std::thread waiter([&] {
+    std::lock_guard guard(lock);
+    waiterHadIt = true;
+  });
+  while (!lock.HasWaiters()) std::this_thread::yield();
+  lock.unlock();
+  lock.lock();
+  EXPECT_TRUE(waiterHadIt);
+  lock.lock();  // the holder may take it again
+  lock.unlock();
+  EXPECT_FALSE(lock.HasWaiters());
+  lock.unlock();
+  waiter.join();
+  EXPECT_TRUE(lock.try_lock());
+  lock.unlock();
 }
 
 TEST_F(SearchEngineTest, TheDialogThreadCanReadBetweenTwoItems) {
@@ -298,19 +322,29 @@ TEST_F(SearchEngineTest, TheDialogThreadCanReadBetweenTwoItems) {
   request.lock = &m_lock;
   request.criteria = &criteria;
   request.sink = &m_sink;
+  // The dialog thread holds the catalogue when the run starts: the run waits for it.
+  m_lock.lock();
   ASSERT_TRUE(worker.Start(request));
-  // What "Ukázat soubor" does meanwhile: take the lock, read a record, restore the position.
+  // Whenever the run waits for the lock, the dialog thread lets it have it and asks
+  // again, then reads as "Ukázat soubor" does (a record read, the position restored).
   int reads = 0;
-  while (worker.IsRunning() || reads == 0) {
-    std::lock_guard guard(m_lock);
+  for (;;) {
+    while (!m_lock.HasWaiters() && worker.IsRunning()) std::this_thread::yield();
+    if (!m_lock.HasWaiters()) break;  // the run has ended
+    m_lock.unlock();
+    m_lock.lock();
     CCatalogueFile& file = *m_doc.File();
     const int64_t saved = file.Tell();
     CVolumeRecord record;
-    ASSERT_TRUE(ReadVolume(Table(), 0, record));
-    ASSERT_TRUE(file.Seek(saved, 1));
+    EXPECT_TRUE(ReadVolume(Table(), 0, record));  // no ASSERT: the lock is held here
+    EXPECT_TRUE(file.Seek(saved, 1));
     ++reads;
   }
+  m_lock.unlock();
   worker.Join();
+  // At least the first read came while the run waited for the lock; how many more get
+  // in depends on the scheduler (the hand-over itself: FairLock.AWaitingThreadGoes...).
+  EXPECT_GE(reads, 1);
   EXPECT_EQ(m_sink.Size(), 200u);
   EXPECT_EQ(m_sink.ColumnTexts(kResName)[199], "f199");
 }

@@ -127,7 +127,7 @@ class SearchCatalogue : public ConfigFolderTest {
   std::vector<uint32_t> m_positions;
   CCategories m_categories;
   SearchCriteria m_criteria;
-  std::mutex m_lock;
+  CFairLock m_lock;
   std::atomic<bool> m_stop{false};
   CSearchResultsSink m_sink;
 };

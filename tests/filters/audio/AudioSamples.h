@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "TestDataPath.h"
 #include "PluginFixture.h"
 
 namespace qvtest {
 
 inline std::string AudioFixture(const char* name) {
-  const char* dir = std::getenv("QV_TEST_DATA");
-  return std::string(dir ? dir : QV_TEST_DATA_DIR) + "/audio/" + name;
+  return TestDataPath(std::string("audio/") + name);
 }
 
 // Every sample, a little damaged in many ways (DescribeDamaged).
