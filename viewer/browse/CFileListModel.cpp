@@ -142,9 +142,9 @@ std::string CFileListModel::FileText(const CFileItem& item) const {
 std::string CFileListModel::VolumeText(const CVolumeRecord& volume) const {
   if (!m_file || !volume.HasComments()) return {};
   const auto guard = Locked();
-  std::optional<std::string> text = ReadCommentSlotQuietly(*m_file, volume, 0);
-  if (!text) NoteDamage();
-  return text.value_or(std::string());
+  std::string text;
+  if (ReadCommentSlotText(*m_file, volume, 0, &text) == CommentRead::kDamaged) NoteDamage();
+  return text;
 }
 
 void CFileListModel::NoteDamage() const {

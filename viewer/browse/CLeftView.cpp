@@ -14,6 +14,7 @@
 #include "viewer/app/QtText.h"
 #include "catalogue/ViewerSettings.h"
 #include "viewer/browse/CQuorvaneView.h"
+#include "catalogue/Contents.h"
 #include "catalogue/EntryComments.h"
 #include "catalogue/ListSort.h"
 #include "platform/CodePage.h"
@@ -203,7 +204,9 @@ bool CLeftView::GetSelectionComment(std::string* text) const {
         read = std::string();
       } else {
         std::lock_guard guard(m_doc->Lock());
-        read = ReadCommentSlotQuietly(*file, *item->volume, slot);
+        std::string slotText;
+        if (ReadCommentSlotText(*file, *item->volume, slot, &slotText) != CommentRead::kDamaged)
+          read = std::move(slotText);
       }
     }
     if (!read && slot != 0) m_frame->ReportReadDamage();

@@ -7,13 +7,13 @@
 #include <QTreeWidget>
 
 #include "catalogue/CQuorvaneDoc.h"
+#include "platform/DesktopTypes.h"
 #include "platform/Messages.h"
 #include "viewer/app/FileDialogs.h"
 #include "viewer/app/QtText.h"
 #include "viewer/app/WindowPlacement.h"
 #include "viewer/browse/CSortHeader.h"
 #include "viewer/browse/IconLists.h"
-#include "viewer/browse/QtTypeNames.h"
 #include "viewer/browse/TypeIcons.h"
 
 namespace qv {
@@ -134,7 +134,7 @@ void CStatisticsDlg::Fill() {
   }
   m_status->setText(QStr(kMsgStatsTypes));
   m_table.Sort(StatsColumn(m_sortColumn), m_ascending);
-  CQtTypeNames names;
+  CDesktopTypeNames names;
   m_rows = StatisticsRows(m_table, names);
   m_list->clear();
   QList<QTreeWidgetItem*> items;
