@@ -26,39 +26,39 @@ struct CategoryContext {
 
 // The reference `item` after the change, or nullopt when it goes.
 std::optional<CategorySpec> ConvertReference(const CCategoryItem& item, const CategoryContext& c) {
-  CategorySpec spec;
-  spec.flags = item.m_flags;
-  spec.entryOffset = item.m_entryOffset;
-  spec.slot = item.m_slot;
-  spec.path = item.m_path;
+  CategorySpec categorySpec;
+  categorySpec.flags = item.m_flags;
+  categorySpec.entryOffset = item.m_entryOffset;
+  categorySpec.slot = item.m_slot;
+  categorySpec.path = item.m_path;
   if (c.remove && item.m_slot == c.slot) return std::nullopt;
-  if (c.remove && item.m_slot > c.slot) --spec.slot;
+  if (c.remove && item.m_slot > c.slot) --categorySpec.slot;
   if (c.remap != nullptr && item.m_slot == c.slot && !item.IsVolume()) {
     const auto offset = c.remap->entryOffset(item.m_flags, item.m_path, item.m_item.m_name);
     if (!offset) return std::nullopt;
-    spec.entryOffset = *offset;
+    categorySpec.entryOffset = *offset;
   }
-  return spec;
+  return categorySpec;
 }
 
 void ConvertChildren(const CTreeNode* parent, const CategoryContext& c,
                      std::vector<CategorySpec>* out) {
   for (const CTreeNode* node = parent->FirstChild(); node != nullptr; node = node->Next()) {
-    std::optional<CategorySpec> spec;
+    std::optional<CategorySpec> categorySpec;
     if (const auto* folder = dynamic_cast<const CCategoryFolder*>(node)) {
-      spec.emplace();
-      spec->flags = folder->m_flags;
-      spec->name = folder->m_name;
+      categorySpec.emplace();
+      categorySpec->flags = folder->m_flags;
+      categorySpec->name = folder->m_name;
     } else if (const auto* item = dynamic_cast<const CCategoryItem*>(node)) {
-      spec = ConvertReference(*item, c);
-      if (!spec) {
+      categorySpec = ConvertReference(*item, c);
+      if (!categorySpec) {
         ++*c.dropped;
         continue;
       }
     }
-    if (!spec) continue;
-    ConvertChildren(node, c, &spec->children);
-    out->push_back(std::move(*spec));
+    if (!categorySpec) continue;
+    ConvertChildren(node, c, &categorySpec->children);
+    out->push_back(std::move(*categorySpec));
   }
 }
 

@@ -62,10 +62,10 @@ bool MakeCatalogue(const Data& d) {
   std::vector<std::unique_ptr<qv::CVolumeWriter>> volumes;
   int n = 0;
   for (int v = 0; v < kVolumes; ++v) {
-    qv::VolumeSpec spec;
-    spec.record.m_name = "Disk" + std::to_string(v);
-    spec.record.m_type = 3;
-    volumes.push_back(std::make_unique<qv::CVolumeWriter>(spec));
+    qv::VolumeSpec volumeSpec;
+    volumeSpec.record.m_name = "Disk" + std::to_string(v);
+    volumeSpec.record.m_type = 3;
+    volumes.push_back(std::make_unique<qv::CVolumeWriter>(volumeSpec));
     qv::CVolumeWriter& w = *volumes.back();
     for (int f = 0; f < kFoldersPerVolume; ++f) {
       char name[32];

@@ -56,8 +56,8 @@ void BM_ScanWithoutDescriptions(benchmark::State& state) {
   const std::string& root = Tree();
   uint64_t files = 0;
   for (auto _ : state) {
-    qv::VolumeSpec spec;
-    qv::CVolumeWriter writer(spec);
+    qv::VolumeSpec volumeSpec;
+    qv::CVolumeWriter writer(volumeSpec);
     qv::CScanner scanner({});
     std::string error;
     scanner.Scan(root, writer, &error);

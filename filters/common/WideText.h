@@ -21,6 +21,9 @@ inline std::string Utf8ToAnsiText(std::string_view text, char replacement) {
       replacement);
 }
 
+// Mac Roman bytes (up to the first zero byte) in the code page in force.
+std::string MacRomanToAnsi(std::span<const uint8_t> bytes, char replacement);
+
 // True when `bytes` is valid UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 

@@ -20,11 +20,11 @@ std::string Sample() {
 // A volume record of version 0x200 whose comment size (stored in 32 bits there) claims
 // almost 4 GiB: a catalogue of a few hundred bytes.
 std::string HugeCommentCatalogue(const qvtest::ScopedFolder& dir) {
-  qv::VolumeSpec spec = qvtest::NamedVolume("Disk");
-  spec.record.m_version = 0x200;
-  spec.record.m_oldCommentSize = 16;
-  spec.comments = {"note"};
-  qv::CVolumeWriter volume(spec);
+  qv::VolumeSpec volumeSpec = qvtest::NamedVolume("Disk");
+  volumeSpec.record.m_version = 0x200;
+  volumeSpec.record.m_oldCommentSize = 16;
+  volumeSpec.comments = {"note"};
+  qv::CVolumeWriter volume(volumeSpec);
   volume.AddFile(qvtest::File("a.txt", 1));
   qv::CCatalogueWriter catalogue;
   qvtest::AddVolume(catalogue, volume);

@@ -173,9 +173,9 @@ TEST(Scanner, SameTreeGivesTheSameVolumeBytes) {
   MakeTree(dir.File("src"));
   std::vector<uint8_t> first;
   for (int i = 0; i < 2; ++i) {
-    qv::VolumeSpec spec;
-    spec.record.m_name = "src";
-    qv::CVolumeWriter writer(spec);
+    qv::VolumeSpec volumeSpec;
+    volumeSpec.record.m_name = "src";
+    qv::CVolumeWriter writer(volumeSpec);
     qv::CScanner scanner({});
     std::string error;
     ASSERT_TRUE(scanner.Scan(dir.File("src"), writer, &error)) << error;
@@ -197,10 +197,10 @@ std::string CatalogueWithCategories(const ScopedFolder& dir) {
   qv::CCatalogueWriter catalogue;
   std::vector<std::map<std::string, uint32_t>> files, folders;
   for (const char* name : {"one", "two"}) {
-    qv::VolumeSpec spec;
-    spec.record.m_name = name;
-    spec.comments = {std::string("volume ") + name};
-    auto writer = std::make_shared<qv::CVolumeWriter>(spec);
+    qv::VolumeSpec volumeSpec;
+    volumeSpec.record.m_name = name;
+    volumeSpec.comments = {std::string("volume ") + name};
+    auto writer = std::make_shared<qv::CVolumeWriter>(volumeSpec);
     qv::KeptEntries kept;
     kept.folderComments["docs"] = "the docs folder";
     kept.fileRatings["docs\\a.txt"] = 4;
@@ -463,8 +463,8 @@ TEST(Scanner, ArchiveBombsAreCapped) {
   std::vector<std::string> warnings;
   scanner.SetWarningReport(
       [&](const qv::SkippedEntry& w) { warnings.push_back(w.path + ": " + w.reason); });
-  qv::VolumeSpec spec;
-  qv::CVolumeWriter writer(spec);
+  qv::VolumeSpec volumeSpec;
+  qv::CVolumeWriter writer(volumeSpec);
   std::string error;
   ASSERT_TRUE(scanner.Scan(dir.File("src"), writer, &error));
   ASSERT_EQ(warnings.size(), 2u);

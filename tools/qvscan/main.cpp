@@ -389,8 +389,8 @@ int Add(const Args& args) {
   qv::CCatalogueEditor editor;
   if (!OpenForChange(args, true, &editor)) return kExitFailure;
 
-  qv::VolumeSpec spec;
-  CVolumeRecord& r = spec.record;
+  qv::VolumeSpec volumeSpec;
+  CVolumeRecord& r = volumeSpec.record;
   r.m_name = qv::CNameConverter::ToAnsi(args.Has("--name") ? args.Value("--name") : run.facts.name);
   r.m_type = type.value_or(run.facts.type);
   r.m_sourceLabel =
@@ -404,8 +404,8 @@ int Add(const Args& args) {
   r.m_createdOn = qv::CNameConverter::ToAnsi(HostName());
   char real[PATH_MAX];
   r.m_sourcePath = qv::CNameConverter::ToAnsi(realpath(source.c_str(), real) ? real : source);
-  if (args.Has("--comment")) spec.comments = {qv::Utf8ToAnsi(args.Value("--comment"))};
-  qv::CVolumeWriter writer(spec);
+  if (args.Has("--comment")) volumeSpec.comments = {qv::Utf8ToAnsi(args.Value("--comment"))};
+  qv::CVolumeWriter writer(volumeSpec);
   if (!RunScan(args, source, writer, run)) return kExitFailure;
 
   auto bytes = editor.BuildWithAdded([&](uint32_t start) { return writer.Build(start); }, &error);
@@ -435,8 +435,8 @@ int Update(const Args& args) {
   if (!qv::ReadKeptEntries(doc, *slot, &kept))
     return PrintError("the volume cannot be read; the catalogue is left as it is"), kExitFailure;
   const CVolumeRecord& old = editor.Volume(*slot);
-  qv::VolumeSpec spec;
-  CVolumeRecord& r = spec.record;
+  qv::VolumeSpec volumeSpec;
+  CVolumeRecord& r = volumeSpec.record;
   r.m_name = old.m_name;
   r.m_type = old.m_type;
   r.m_sourcePaths = old.m_sourcePaths;
@@ -452,9 +452,9 @@ int Update(const Args& args) {
   r.m_sourcePath = qv::CNameConverter::ToAnsi(realpath(source.c_str(), real) ? real : source);
   if (old.HasComments()) {
     const std::string comment = qv::VolumeComment(*doc.File(), old);
-    if (!comment.empty()) spec.comments = {comment};
+    if (!comment.empty()) volumeSpec.comments = {comment};
   }
-  qv::CVolumeWriter writer(spec);
+  qv::CVolumeWriter writer(volumeSpec);
   run.scanner.SetKeptEntries(&kept);
   run.scanner.RecordOffsets(true);
   if (!RunScan(args, source, writer, run)) return kExitFailure;

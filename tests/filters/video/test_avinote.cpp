@@ -254,7 +254,9 @@ TEST(AviHeader, StreamsFormatsAndDamage) {
   }
   for (size_t cut = 1; cut < riff.size(); cut += 7) {
     Bytes part(riff.begin(), riff.begin() + std::ptrdiff_t(cut));
-    if (ReadHeaders(part, &facts)) EXPECT_LE(facts.bitCount, 24u);
+    if (ReadHeaders(part, &facts)) {
+      EXPECT_LE(facts.bitCount, 24u);
+    }
   }
   EXPECT_FALSE(ReadHeaders(Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, &facts));
 }
