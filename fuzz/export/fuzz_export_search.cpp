@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <string>
 
 #include "catalogue/CQuorvaneDoc.h"
@@ -14,6 +13,7 @@
 #include "export/CHtmlWriter.h"
 #include "export/CXmlWriter.h"
 #include "export/SpecialExport.h"
+#include "platform/FairLock.h"
 #include "platform/Messages.h"
 #include "search/SearchCriteria.h"
 #include "search/SearchEngine.h"
@@ -45,7 +45,7 @@ void Export(CQuorvaneDoc& doc, uint32_t what, uint32_t format) {
 void Search(CQuorvaneDoc& doc, const qv::SearchProfile& fields) {
   qv::SearchCriteria criteria;
   if (!qv::BuildSearchCriteria(fields, &criteria)) return;
-  std::mutex lock;
+  qv::CFairLock lock;
   std::atomic<bool> stop{false};
   qv::CSearchResultsSink sink;
   qv::SearchRequest request;
