@@ -38,6 +38,7 @@
 #include "viewer/dialogs/CStatisticsDlg.h"
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/CMainFrame.h"
+#include "viewer/search/CMaskEditorDlg.h"
 #include "viewer/frame/Commands.h"
 #include "viewer/frame/InfoCommands.h"
 #include "viewer/frame/MailCommand.h"
@@ -226,6 +227,29 @@ TEST_F(ViewerWindows, StatisticsCountExportAndStop) {
   QApplication::processEvents();  // the worker's queued calls are harmless now
   dlg.CancelButton()->click();
   EXPECT_FALSE(dlg.isVisible());
+}
+
+// A stored placement shows the window before it runs: it must be modal all the same.
+TEST_F(ViewerWindows, MaskEditorWithAStoredPlacementIsModal) {
+  ASSERT_TRUE(qv::WriteProfileString("Edit Masks", "Window Position", "1,40,40,600,420"));
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* dlg = dynamic_cast<qv::CMaskEditorDlg*>(top);
+      if (!dlg || !dlg->isVisible()) continue;
+      poll.stop();
+      seen = true;
+      EXPECT_EQ(QApplication::activeModalWidget(), dlg);
+      dlg->reject();
+      return;
+    }
+  });
+  poll.start();
+  qv::EditMaskGroups(nullptr);
+  poll.stop();
+  EXPECT_TRUE(seen);
 }
 
 TEST(OptionChanges, MarksWhatTheWindowsMustFollow) {

@@ -161,6 +161,7 @@ void CMaskEditorDlg::accept() {
 
 void EditMaskGroups(QWidget* parent) {
   CMaskEditorDlg dlg(parent);
+  dlg.setWindowModality(Qt::ApplicationModal);  // restoring the placement shows it
   RestoreWindowPlacement(&dlg, "Edit Masks", "Window Position");
   DoModalWithDialogFont(&dlg);
 }
