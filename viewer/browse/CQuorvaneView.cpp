@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <span>
 
 #include "viewer/app/ProfileLists.h"
 #include "viewer/app/QtText.h"
@@ -170,23 +171,12 @@ void CQuorvaneView::ApplyColumns() {
   if (!m_widthsLoaded[size_t(m)]) {
     m_widthsLoaded[size_t(m)] = true;
     std::vector<int> stored = LoadColumnWidths("View", kWidthPrefix[m]);
-    // The widths are counted in average characters of a font whose digits are as wide
-    // as its average character; many fonts here have wider digits, and sizes and times
-    // are digits: the wider of the two keeps those cells uncut.
-    const int c = std::max(
-        {1, fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0'))});
+    const auto* header = static_cast<const CSortHeader*>(m_details->header());
+    const std::span<const int> chars =
+        m == 0 ? std::span<const int>(kVolumeWidths) : std::span<const int>(kFileWidths);
     std::vector<int> widths;
-    if (m == 0)
-      for (int w : kVolumeWidths) widths.push_back(w * c);
-    else
-      for (int w : kFileWidths) widths.push_back(w * c);
-    // A default never cuts its column's title (and the sort arrow beside it).
-    const QFontMetrics titles = m_details->header()->fontMetrics();
-    const int margins = 2 * QApplication::style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
-    for (size_t i = 0; i < widths.size(); ++i) {
-      const QString title = m_model->headerData(int(i), Qt::Horizontal, Qt::DisplayRole).toString();
-      widths[i] = std::max(widths[i], titles.horizontalAdvance(title) + margins);
-    }
+    for (size_t i = 0; i < chars.size(); ++i)
+      widths.push_back(header->DefaultSectionWidth(int(i), chars[i]));
     for (size_t i = 0; i < stored.size() && i < widths.size(); ++i) widths[i] = stored[i];
     m_widths[size_t(m)] = widths;
   }

@@ -1,7 +1,9 @@
 #include "viewer/browse/CSortHeader.h"
 
 #include <QIcon>
+#include <QApplication>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionHeaderV2>
 #include <algorithm>
 
@@ -70,6 +72,17 @@ void CSortHeader::paintSection(QPainter* painter, const QRect& rect, int logical
   arrow.paint(painter, ArrowRectIn(rect), Qt::AlignCenter,
               isEnabled() ? QIcon::Normal : QIcon::Disabled);
   painter->restore();
+}
+
+int CSortHeader::DefaultSectionWidth(int logicalIndex, int chars) const {
+  const QFontMetrics text = parentWidget() ? parentWidget()->fontMetrics() : fontMetrics();
+  const int unit =
+      std::max({1, text.averageCharWidth(), text.horizontalAdvance(QLatin1Char('0'))});
+  const int margins = 2 * QApplication::style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
+  const QString title =
+      model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString()
+              : QString();
+  return std::max(chars * unit, fontMetrics().horizontalAdvance(title) + margins);
 }
 
 QSize CSortHeader::sectionSizeFromContents(int logicalIndex) const {

@@ -19,6 +19,11 @@ class CSortHeader : public QHeaderView {
   // the section has no arrow or is hidden.
   QRect ArrowRect(int logicalIndex) const;
 
+  // A column's default width: `chars` characters of the view's font, counted at the
+  // wider of its average character and its digits (sizes and times are digits), and
+  // never narrower than the column's title with the sort arrow beside it.
+  int DefaultSectionWidth(int logicalIndex, int chars) const;
+
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
   QSize sectionSizeFromContents(int logicalIndex) const override;

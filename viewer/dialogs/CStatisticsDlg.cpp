@@ -56,9 +56,10 @@ CStatisticsDlg::CStatisticsDlg(QWidget* parent, CQuorvaneDoc& doc,
       {QStr(kStrColExtension), QStr(kStrColType), QStr(kStrColCount), QStr(kStrColSize)});
   m_list->header()->setSectionsClickable(true);
   m_list->header()->setSortIndicatorShown(false);
-  const int c = std::max(1, fontMetrics().averageCharWidth());
   const int widths[] = {12, 33, 12, 10};
-  for (int col = 0; col < 4; ++col) m_list->setColumnWidth(col, widths[col] * c + 12);
+  const auto* header = static_cast<const CSortHeader*>(m_list->header());
+  for (int col = 0; col < 4; ++col)
+    m_list->setColumnWidth(col, header->DefaultSectionWidth(col, widths[col]) + 12);
   for (int col : {2, 3})
     m_list->headerItem()->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
   connect(m_list->header(), &QHeaderView::sectionClicked, this,
@@ -71,7 +72,8 @@ CStatisticsDlg::CStatisticsDlg(QWidget* parent, CQuorvaneDoc& doc,
   connect(m_export, &QPushButton::clicked, this, [this] { AskExport(); });
   connect(m_cancel, &QPushButton::clicked, this, &CStatisticsDlg::reject);
 
-  const int width = 67 * c + 90;
+  int width = 42;  // the list's frame, scroll bar and the dialog's margins
+  for (int col = 0; col < 4; ++col) width += m_list->columnWidth(col);
   resize(width, 400);
   m_progress->setGeometry(10, 10, width - 20, 18);
   m_status->setGeometry(10, 32, width - 20, 20);
