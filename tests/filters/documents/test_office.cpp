@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ExeBuilder.h"
+#include "MetafileBuilder.h"
 #include "PluginFixture.h"
 #include "filters/common/FilterSettings.h"
 #include "platform/CodePage.h"
@@ -219,6 +220,119 @@ TEST(Office, DibThumbnails) {
     }
     EXPECT_EQ(h.Info()->FreeResult(&result), 1);
   }
+}
+
+// A clipboard block of format 3: tag, format, METAFILEPICT (mapping mode, extents,
+// handle), then the Windows-metafile bits.
+Bytes WmfThumbnail(const Bytes& wmf) {
+  Bytes block = {0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+  block.insert(block.end(), wmf.begin(), wmf.end());
+  Bytes value = Le(block.size(), 4);
+  value.insert(value.end(), block.begin(), block.end());
+  return value;
+}
+
+// The preview pixel at (x, y) from the top, as 0xRRGGBB, of a kind-2 result.
+uint32_t PreviewPixel(const Described& r, uint32_t x, uint32_t y) {
+  const PictureInfo& info = r.picture;
+  const auto* p = reinterpret_cast<const uint8_t*>(r.bytes.data()) +
+                  (size_t(info.height - 1 - y) * info.width + x) * 3;
+  return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+TEST(Office, Metafiles) {
+  auto host = LoadPluginWithOwnKey("office");
+  ASSERT_TRUE(host);
+  // Left half red over 2 × 1 inches at 1440 units per inch: 192 × 96 at 96 dpi.
+  const Bytes wmf = WmfBuilder()
+                        .Window(0, 0, 2880, 1440)
+                        .NullPen()
+                        .SolidBrush(0x0000FF)
+                        .Select(0)
+                        .Select(1)
+                        .Rectangle(0, 0, 1440, 1440)
+                        .Build();
+  Bytes placeable = WmfBuilder()
+                        .Window(0, 0, 2880, 1440)
+                        .NullPen()
+                        .SolidBrush(0x0000FF)
+                        .Select(0)
+                        .Select(1)
+                        .Rectangle(0, 0, 1440, 1440)
+                        .Build(0, 0, 2880, 1440, 1440);
+  const Bytes emf = EmfBuilder()
+                        .NullPen()
+                        .SolidBrush(1, 0x0000FF)
+                        .Select(1)
+                        .Rectangle(0, 0, 150, 150)
+                        .Build(0, 0, 300, 150);
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    const char* name;
+    uint32_t sourceWidth, sourceHeight, width, height;
+  } cases[] = {
+      {"placeable WMF", placeable, "a.WMF", 192, 96, 100, 50},
+      {"WMF without placeable header: square", wmf, "b.wmf", 0, 0, 100, 100},
+      {"EMF by its bounds", emf, "c.emf", 300, 150, 100, 50},
+      {"EMF under a document's name", emf, "d.doc", 300, 150, 100, 50},
+  };
+  for (const Case& c : cases) {
+    Described r = DescribeBytes(*host, c.bytes, c.name);
+    ASSERT_EQ(r.ok, 1) << c.what;
+    ASSERT_EQ(r.kind, 2u) << c.what;
+    const PictureInfo& info = r.picture;
+    EXPECT_EQ(info.sourceWidth, c.sourceWidth) << c.what;
+    EXPECT_EQ(info.sourceHeight, c.sourceHeight) << c.what;
+    EXPECT_EQ(info.sourceBits, 24u) << c.what;
+    EXPECT_EQ(info.drawn, 1u) << c.what;
+    EXPECT_EQ(info.flags, 0u) << c.what;
+    ASSERT_EQ(info.width, c.width) << c.what;
+    ASSERT_EQ(info.height, c.height) << c.what;
+    EXPECT_EQ(r.length, c.width * c.height * 3) << c.what;
+    EXPECT_EQ(PreviewPixel(r, c.width / 4, c.height / 2), 0xFF0000u) << c.what;
+    EXPECT_EQ(PreviewPixel(r, c.width * 3 / 4, c.height / 2), 0xFFFFFFu) << c.what;
+  }
+  EXPECT_EQ(DescribeBytes(*host, Bytes(300, 'x'), "e.wmf").ok, 0);
+  DescribeDamaged(*host, placeable, "placeable WMF", "f.wmf");
+  DescribeDamaged(*host, emf, "EMF", "g.emf");
+}
+
+TEST(Office, MetafileThumbnail) {
+  auto host = LoadPluginWithOwnKey("office");
+  ASSERT_TRUE(host);
+  // A 400 × 200 window, left half red: the preview is 100 × 50, drawn at 400 × 200.
+  const Bytes wmf = WmfBuilder()
+                        .Window(0, 0, 400, 200)
+                        .NullPen()
+                        .SolidBrush(0x0000FF)
+                        .Select(0)
+                        .Select(1)
+                        .Rectangle(0, 0, 200, 200)
+                        .Build();
+  Described r = Describe(
+      *host, CompoundFile(PropertySet({{2, kVtLpstr, Lpstr("T")}, {17, 71, WmfThumbnail(wmf)}})));
+  ASSERT_EQ(r.ok, 1);
+  ASSERT_EQ(r.kind, 2u);
+  const PictureInfo& info = r.picture;
+  EXPECT_EQ(info.width, 100u);
+  EXPECT_EQ(info.height, 50u);
+  EXPECT_EQ(info.sourceWidth, 400u);
+  EXPECT_EQ(info.sourceHeight, 200u);
+  EXPECT_EQ(info.drawn, 0u);
+  EXPECT_EQ(info.flags, 4u);
+  EXPECT_EQ(r.length, 100u * 50 * 3 + 10 + 9);
+  EXPECT_EQ(PreviewPixel(r, 20, 25), 0xFF0000u);
+  EXPECT_EQ(PreviewPixel(r, 80, 25), 0xFFFFFFu);
+  EXPECT_STREQ(r.bytes.data() + 100 * 50 * 3, Ansi("Název: T\r\n\r\n").c_str());
+
+  // Without a window extent there is nothing to size the drawing by: the text alone.
+  const Bytes noWindow = WmfBuilder().Rectangle(0, 0, 10, 10).Build();
+  r = Describe(
+      *host,
+      CompoundFile(PropertySet({{2, kVtLpstr, Lpstr("T")}, {17, 71, WmfThumbnail(noWindow)}})));
+  EXPECT_EQ(r.kind, 1u);
+  EXPECT_EQ(r.text, Ansi("Název: T\r\n"));
 }
 
 TEST(Office, DamagedAndForeignFiles) {
