@@ -56,6 +56,7 @@ bool DrawMetafile(std::span<const uint8_t> bytes, uint32_t maxWidth, uint32_t ma
     width = uint32_t(std::fabs(box.right - box.left) * kScreenDpi / wmf.UnitsPerInch());
     height = uint32_t(std::fabs(box.bottom - box.top) * kScreenDpi / wmf.UnitsPerInch());
   }
+  if (width == 0 || height == 0) width = height = std::max({maxWidth, maxHeight, kSquareSide});
   drawing->sourceWidth = width;
   drawing->sourceHeight = height;
   const PreviewSize size = MetafileDrawingSize(width, height, maxWidth, maxHeight);

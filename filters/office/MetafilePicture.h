@@ -31,7 +31,9 @@ filter::PreviewSize MetafileDrawingSize(uint32_t width, uint32_t height, uint32_
                                         uint32_t maxHeight);
 
 // An enhanced metafile (sized by its bounds) or a Windows metafile (sized by its
-// placeable header at kScreenDpi); false when the bytes are neither.
+// placeable header at kScreenDpi); a metafile without a size is a square as
+// MetafileDrawingSize makes it, and that is its source size. False when the bytes are
+// neither.
 bool DrawMetafile(std::span<const uint8_t> bytes, uint32_t maxWidth, uint32_t maxHeight,
                   MetaDrawing* drawing);
 

@@ -273,7 +273,7 @@ TEST(Office, Metafiles) {
     uint32_t sourceWidth, sourceHeight, width, height;
   } cases[] = {
       {"placeable WMF", placeable, "a.WMF", 192, 96, 100, 50},
-      {"WMF without placeable header: square", wmf, "b.wmf", 0, 0, 100, 100},
+      {"WMF without placeable header: square", wmf, "b.wmf", 512, 512, 100, 100},
       {"EMF by its bounds", emf, "c.emf", 300, 150, 100, 50},
       {"EMF under a document's name", emf, "d.doc", 300, 150, 100, 50},
   };
