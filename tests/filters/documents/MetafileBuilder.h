@@ -74,6 +74,14 @@ class WmfBuilder {
   uint16_t m_objects = 8;
 };
 
+// A window of width × height whose left half is filled red (no outline).
+inline WmfBuilder LeftHalfRed(int width, int height) {
+  WmfBuilder w;
+  w.Window(0, 0, width, height).NullPen().SolidBrush(0x0000FF).Select(0).Select(1);
+  w.Rectangle(0, 0, width / 2, height);
+  return w;
+}
+
 // EMF: 32-bit parameters after each record's type and size.
 class EmfBuilder {
  public:

@@ -47,14 +47,7 @@ TEST(Metafile, DrawingSizes) {
 
 TEST(Metafile, WmfShapesObjectsAndState) {
   // 2 × 1 inches at 1440 units per inch: 192 × 96 pixels at 96 dpi.
-  WmfBuilder left;
-  left.Window(0, 0, 2880, 1440)
-      .NullPen()
-      .SolidBrush(kRed)
-      .Select(0)
-      .Select(1)
-      .Rectangle(0, 0, 1440, 1440);
-  MetaDrawing d = Draw(left.Build(0, 0, 2880, 1440, 1440), 192, 96);
+  MetaDrawing d = Draw(LeftHalfRed(2880, 1440).Build(0, 0, 2880, 1440, 1440), 192, 96);
   EXPECT_EQ(d.sourceWidth, 192u);
   EXPECT_EQ(d.sourceHeight, 96u);
   ASSERT_EQ(d.width, 192u);

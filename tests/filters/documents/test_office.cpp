@@ -244,22 +244,9 @@ TEST(Office, Metafiles) {
   auto host = LoadPluginWithOwnKey("office");
   ASSERT_TRUE(host);
   // Left half red over 2 × 1 inches at 1440 units per inch: 192 × 96 at 96 dpi.
-  const Bytes wmf = WmfBuilder()
-                        .Window(0, 0, 2880, 1440)
-                        .NullPen()
-                        .SolidBrush(0x0000FF)
-                        .Select(0)
-                        .Select(1)
-                        .Rectangle(0, 0, 1440, 1440)
-                        .Build();
-  Bytes placeable = WmfBuilder()
-                        .Window(0, 0, 2880, 1440)
-                        .NullPen()
-                        .SolidBrush(0x0000FF)
-                        .Select(0)
-                        .Select(1)
-                        .Rectangle(0, 0, 1440, 1440)
-                        .Build(0, 0, 2880, 1440, 1440);
+  const WmfBuilder left = LeftHalfRed(2880, 1440);
+  const Bytes wmf = left.Build();
+  const Bytes placeable = left.Build(0, 0, 2880, 1440, 1440);
   const Bytes emf = EmfBuilder()
                         .NullPen()
                         .SolidBrush(1, 0x0000FF)
@@ -302,14 +289,7 @@ TEST(Office, MetafileThumbnail) {
   auto host = LoadPluginWithOwnKey("office");
   ASSERT_TRUE(host);
   // A 400 × 200 window, left half red: the preview is 100 × 50, drawn at 400 × 200.
-  const Bytes wmf = WmfBuilder()
-                        .Window(0, 0, 400, 200)
-                        .NullPen()
-                        .SolidBrush(0x0000FF)
-                        .Select(0)
-                        .Select(1)
-                        .Rectangle(0, 0, 200, 200)
-                        .Build();
+  const Bytes wmf = LeftHalfRed(400, 200).Build();
   Described r = Describe(
       *host, CompoundFile(PropertySet({{2, kVtLpstr, Lpstr("T")}, {17, 71, WmfThumbnail(wmf)}})));
   ASSERT_EQ(r.ok, 1);
