@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/LeBytes.h"
 
@@ -34,6 +35,17 @@ inline std::optional<uint64_t> FileSize(FILE* f) {
 // True only when all `size` bytes were read.
 inline bool ReadExact(FILE* f, void* buffer, size_t size) {
   return std::fread(buffer, 1, size, f) == size;
+}
+
+// All bytes of the file at `path`; false when it cannot be read or holds more than
+// `maxBytes`.
+inline bool ReadFileBytes(const char* path, uint64_t maxBytes, std::vector<uint8_t>* bytes) {
+  FilePtr file = OpenForReading(path);
+  if (!file) return false;
+  std::optional<uint64_t> size = FileSize(file.get());
+  if (!size || *size > maxBytes) return false;
+  bytes->resize(size_t(*size));
+  return ReadExact(file.get(), bytes->data(), bytes->size());
 }
 
 using qv::LoadLe16;

@@ -100,4 +100,19 @@ bool Reduce(const uint8_t* src, uint32_t sw, uint32_t sh, size_t srcStride, uint
 }
 
 }  // namespace
+void Xrgb32ToBgrBottomUp(const uint8_t* rows, size_t stride, uint32_t width, uint32_t height,
+                         std::vector<uint8_t>* bgr) {
+  bgr->assign(size_t(width) * height * 3, 0);
+  for (uint32_t y = 0; y < height; ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(rows + size_t(height - 1 - y) * stride);
+    uint8_t* dst = bgr->data() + size_t(y) * width * 3;
+    for (uint32_t x = 0; x < width; ++x) {
+      uint32_t p = src[x];
+      dst[3 * x] = uint8_t(p);
+      dst[3 * x + 1] = uint8_t(p >> 8);
+      dst[3 * x + 2] = uint8_t(p >> 16);
+    }
+  }
+}
+
 }  // namespace qv::filter

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qv::filter {
 
@@ -32,5 +33,10 @@ PreviewSize ScalePreview(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t m
 bool ReduceAreaAverage(const uint8_t* source, uint32_t sourceWidth, uint32_t sourceHeight,
                        size_t sourceStride, uint8_t* destination, uint32_t destWidth,
                        uint32_t destHeight, size_t destStride);
+
+// Rows of 32-bit native-endian xRGB pixels, top row first (a Cairo RGB24 image), as
+// BGR rows of exactly 3 × width bytes, bottom row first.
+void Xrgb32ToBgrBottomUp(const uint8_t* rows, size_t stride, uint32_t width, uint32_t height,
+                         std::vector<uint8_t>* bgr);
 
 }  // namespace qv::filter

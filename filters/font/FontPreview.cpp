@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 
+#include "filters/common/PreviewScale.h"
+
 namespace qv::font {
 namespace {
 
@@ -228,19 +230,9 @@ bool DrawFontPreview(const char* path, const std::string& sampleUtf8, uint32_t w
   }
   cairo_surface_flush(surface.get());
 
-  const uint8_t* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  preview->pixels.assign(size_t(width) * height * 3, 0);
-  for (uint32_t y = 0; y < height; ++y) {
-    const auto* src = reinterpret_cast<const uint32_t*>(data + size_t(height - 1 - y) * stride);
-    uint8_t* dst = preview->pixels.data() + size_t(y) * width * 3;
-    for (uint32_t x = 0; x < width; ++x) {
-      uint32_t p = src[x];
-      dst[3 * x] = uint8_t(p);
-      dst[3 * x + 1] = uint8_t(p >> 8);
-      dst[3 * x + 2] = uint8_t(p >> 16);
-    }
-  }
+  qv::filter::Xrgb32ToBgrBottomUp(cairo_image_surface_get_data(surface.get()),
+                                  size_t(cairo_image_surface_get_stride(surface.get())), width,
+                                  height, &preview->pixels);
   preview->size = size;
   return true;
 }

@@ -67,6 +67,7 @@ bool DecodeDib(std::span<const uint8_t> dib, DibImage* image) {
   image->width = uint32_t(width);
   image->height = height;
   image->bits = bits;
+  image->topDown = rawHeight < 0;
   image->pixels.assign(size_t(width) * height * 3, 0);
   for (uint32_t y = 0; y < height; ++y) {
     // Output rows go bottom first; a negative height stores the top row first.

@@ -16,6 +16,7 @@ namespace qv::office {
 
 struct DibImage {
   uint32_t width = 0, height = 0, bits = 0;
+  bool topDown = false;         // stored top row first (a negative height)
   std::vector<uint8_t> pixels;  // BGR, bottom row first, rows of 3 × width bytes
 };
 

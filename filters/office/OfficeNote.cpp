@@ -7,9 +7,11 @@
 
 #include "filters/common/FilterBoxes.h"
 #include "filters/common/FilterEntry.h"
+#include "filters/common/FilterFile.h"
 #include "filters/common/FilterText.h"
 #include "filters/common/PreviewScale.h"
 #include "filters/office/DibPicture.h"
+#include "filters/office/MetafilePicture.h"
 #include "filters/office/OfficeDescribe.h"
 #include "filters/office/SummaryStream.h"
 #include "platform/CodePage.h"
@@ -99,24 +101,56 @@ bool IsMetafileName(const char* path) {
 }
 
 // The thumbnail as a kind-2 result with the text: 1 or 0 as Process returns, or -1 when
-// the block holds no picture this filter draws (metafile thumbnails are not drawn yet).
-// The clipboard block: tag u32, format u32 (low byte 8: a DIB follows).
+// the block holds no picture this filter draws. The clipboard block: tag u32, format u32
+// (low byte 3: a metafile picture, its Windows-metafile bits at 16; 8: a DIB at 8).
 int32_t AttachThumbnail(const std::vector<uint8_t>& block, const std::string& text,
                         FilterResult* result) {
-  if (block.size() < 8 || block[4] != 8) return -1;
-  qv::office::DibImage dib;
-  if (!qv::office::DecodeDib(std::span(block).subspan(8), &dib)) return -1;
-  PreviewSize size = ScalePreview(dib.width, dib.height, g_width, g_height);
-  std::vector<uint8_t> pixels(size_t(size.width) * size.height * 3);
-  if (size.width == 0 ||
-      !ReduceAreaAverage(dib.pixels.data(), dib.width, dib.height, size_t(dib.width) * 3,
-                         pixels.data(), size.width, size.height, size_t(size.width) * 3)) {
+  if (block.size() < 8) return -1;
+  std::vector<uint8_t> pixels;
+  PictureSource source;
+  PreviewSize size;
+  if (block[4] == 3) {
+    qv::office::MetaDrawing drawing;
+    if (block.size() < 16 ||
+        !qv::office::DrawWmfThumbnail(std::span(block).subspan(16), g_width, g_height, &drawing)) {
+      return -1;
+    }
+    pixels = std::move(drawing.pixels);
+    size = {drawing.width, drawing.height};
+    source = {drawing.sourceWidth, drawing.sourceHeight, 24, 0};
+  } else if (block[4] == 8) {
+    qv::office::DibImage dib;
+    if (!qv::office::DecodeDib(std::span(block).subspan(8), &dib)) return -1;
+    size = ScalePreview(dib.width, dib.height, g_width, g_height);
+    pixels.resize(size_t(size.width) * size.height * 3);
+    if (size.width == 0 ||
+        !ReduceAreaAverage(dib.pixels.data(), dib.width, dib.height, size_t(dib.width) * 3,
+                           pixels.data(), size.width, size.height, size_t(size.width) * 3)) {
+      return -1;
+    }
+    source = {dib.width, dib.height, dib.bits, 0};
+  } else {
     return -1;
   }
   // The text ends with CR LF and zero bytes: 9 bytes after it in all.
   std::string trailer = text + "\r\n" + std::string(6, '\0');
-  return AttachPicture(result, pixels.data(), size.width, size.height,
-                       {dib.width, dib.height, dib.bits, 0}, trailer.data(), trailer.size())
+  return AttachPicture(result, pixels.data(), size.width, size.height, source, trailer.data(),
+                       trailer.size())
+             ? 1
+             : 0;
+}
+
+// A .wmf or .emf file, or any file without summary information, drawn as a metafile: the
+// picture alone, or 0 when the file is no metafile.
+int32_t ProcessMetafile(const char* path, FilterResult* result) {
+  std::vector<uint8_t> bytes;
+  qv::office::MetaDrawing drawing;
+  if (!ReadFileBytes(path, qv::office::kMaxMetafileBytes, &bytes) ||
+      !qv::office::DrawMetafile(bytes, g_width, g_height, &drawing)) {
+    return 0;
+  }
+  return AttachPicture(result, drawing.pixels.data(), drawing.width, drawing.height,
+                       {drawing.sourceWidth, drawing.sourceHeight, 24, 1}, nullptr, 0)
              ? 1
              : 0;
 }
@@ -124,12 +158,13 @@ int32_t AttachThumbnail(const std::vector<uint8_t>& block, const std::string& te
 int32_t Process(FilterRequest* request, FilterResult* result) {
   if (!ValidRecords(request, result)) return 0;
   const char* path = RequestPath(request);
-  if (!path || IsMetafileName(path)) return 0;  // metafiles are not drawn yet
+  if (!path) return 0;
+  if (IsMetafileName(path)) return ProcessMetafile(path, result);
   std::vector<uint8_t> stream;
   qv::office::SummaryInfo info;
   if (!qv::office::ReadSummaryStream(path, &stream) ||
       !qv::office::CPropertySet::ParseSummary(stream, &info)) {
-    return 0;
+    return ProcessMetafile(path, result);
   }
   std::string text = qv::office::DescribeSummary(info, g_noDetails != 0);
   if (g_noDetails == 0) {

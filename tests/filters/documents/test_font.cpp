@@ -1,5 +1,6 @@
 // font through the plug-in contract: fonts made by fonttools (tests/data/font, MAKE.md
 // there has the names fonttools reads) and DejaVu Sans from fonts-dejavu-core.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -235,6 +236,24 @@ TEST(Font, NotDescribed) {
   EXPECT_EQ(DescribeBytes(*host, Bytes(100, 0), "x.ttf").ok, 0);
   Bytes font = ReadBytes(Fixture("liberation-bi.ttf"));
   DescribeDamaged(*host, font, "liberation-bi.ttf", "x.ttf");
+}
+
+// Cairo keeps font faces in its caches after a preview; each face must outlive them with
+// a FreeType library of its own. Done frees the plug-in's library, and dropping Cairo's
+// caches afterwards releases every face a preview made: under AddressSanitizer a face
+// that belonged to the plug-in's library would be used after it was freed.
+TEST(Font, FacesOutliveDone) {
+  for (int round = 0; round < 3; ++round) {
+    auto host = LoadPluginWithOwnKey("font");
+    ASSERT_TRUE(host);
+    for (const std::string& path : {kDejaVu, Fixture("liberation-bi.ttf")}) {
+      Picture p = Draw(*host, path);
+      EXPECT_EQ(p.ok, 1) << path;
+      EXPECT_GT(p.InkCount(), 0u) << path;
+    }
+    host.reset();  // Done: FT_Done_FreeType on the plug-in's library
+    cairo_debug_reset_static_data();
+  }
 }
 
 }  // namespace

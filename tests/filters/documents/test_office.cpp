@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ExeBuilder.h"
+#include "MetafileBuilder.h"
 #include "PluginFixture.h"
 #include "filters/common/FilterSettings.h"
 #include "platform/CodePage.h"
@@ -218,6 +219,225 @@ TEST(Office, DibThumbnails) {
       EXPECT_STREQ(data + 12, Ansi("Název: T\r\n\r\n").c_str()) << c.what;
     }
     EXPECT_EQ(h.Info()->FreeResult(&result), 1);
+  }
+}
+
+// A clipboard block of format 3: tag, format, METAFILEPICT (mapping mode, extents,
+// handle), then the Windows-metafile bits.
+Bytes WmfThumbnail(const Bytes& wmf) {
+  Bytes block = {0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+  block.insert(block.end(), wmf.begin(), wmf.end());
+  Bytes value = Le(block.size(), 4);
+  value.insert(value.end(), block.begin(), block.end());
+  return value;
+}
+
+// The preview pixel at (x, y) from the top, as 0xRRGGBB, of a kind-2 result.
+uint32_t PreviewPixel(const Described& r, uint32_t x, uint32_t y) {
+  const PictureInfo& info = r.picture;
+  const auto* p = reinterpret_cast<const uint8_t*>(r.bytes.data()) +
+                  (size_t(info.height - 1 - y) * info.width + x) * 3;
+  return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+TEST(Office, Metafiles) {
+  auto host = LoadPluginWithOwnKey("office");
+  ASSERT_TRUE(host);
+  // Left half red over 2 × 1 inches at 1440 units per inch: 192 × 96 at 96 dpi.
+  const WmfBuilder left = LeftHalfRed(2880, 1440);
+  const Bytes wmf = left.Build();
+  const Bytes placeable = left.Build(0, 0, 2880, 1440, 1440);
+  const Bytes emf = EmfBuilder()
+                        .NullPen()
+                        .SolidBrush(1, 0x0000FF)
+                        .Select(1)
+                        .Rectangle(0, 0, 150, 150)
+                        .Build(0, 0, 300, 150);
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    const char* name;
+    uint32_t sourceWidth, sourceHeight, width, height;
+  } cases[] = {
+      {"placeable WMF", placeable, "a.WMF", 192, 96, 100, 50},
+      {"WMF without placeable header: square", wmf, "b.wmf", 512, 512, 100, 100},
+      {"EMF by its bounds", emf, "c.emf", 300, 150, 100, 50},
+      {"EMF under a document's name", emf, "d.doc", 300, 150, 100, 50},
+  };
+  for (const Case& c : cases) {
+    Described r = DescribeBytes(*host, c.bytes, c.name);
+    ASSERT_EQ(r.ok, 1) << c.what;
+    ASSERT_EQ(r.kind, 2u) << c.what;
+    const PictureInfo& info = r.picture;
+    EXPECT_EQ(info.sourceWidth, c.sourceWidth) << c.what;
+    EXPECT_EQ(info.sourceHeight, c.sourceHeight) << c.what;
+    EXPECT_EQ(info.sourceBits, 24u) << c.what;
+    EXPECT_EQ(info.drawn, 1u) << c.what;
+    EXPECT_EQ(info.flags, 0u) << c.what;
+    ASSERT_EQ(info.width, c.width) << c.what;
+    ASSERT_EQ(info.height, c.height) << c.what;
+    EXPECT_EQ(r.length, c.width * c.height * 3) << c.what;
+    EXPECT_EQ(PreviewPixel(r, c.width / 4, c.height / 2), 0xFF0000u) << c.what;
+    EXPECT_EQ(PreviewPixel(r, c.width * 3 / 4, c.height / 2), 0xFFFFFFu) << c.what;
+  }
+  EXPECT_EQ(DescribeBytes(*host, Bytes(300, 'x'), "e.wmf").ok, 0);
+  DescribeDamaged(*host, placeable, "placeable WMF", "f.wmf");
+  DescribeDamaged(*host, emf, "EMF", "g.emf");
+}
+
+TEST(Office, MetafileThumbnail) {
+  auto host = LoadPluginWithOwnKey("office");
+  ASSERT_TRUE(host);
+  // A 400 × 200 window, left half red: the preview is 100 × 50, drawn at 400 × 200.
+  const Bytes wmf = LeftHalfRed(400, 200).Build();
+  Described r = Describe(
+      *host, CompoundFile(PropertySet({{2, kVtLpstr, Lpstr("T")}, {17, 71, WmfThumbnail(wmf)}})));
+  ASSERT_EQ(r.ok, 1);
+  ASSERT_EQ(r.kind, 2u);
+  const PictureInfo& info = r.picture;
+  EXPECT_EQ(info.width, 100u);
+  EXPECT_EQ(info.height, 50u);
+  EXPECT_EQ(info.sourceWidth, 400u);
+  EXPECT_EQ(info.sourceHeight, 200u);
+  EXPECT_EQ(info.drawn, 0u);
+  EXPECT_EQ(info.flags, 4u);
+  EXPECT_EQ(r.length, 100u * 50 * 3 + 10 + 9);
+  EXPECT_EQ(PreviewPixel(r, 20, 25), 0xFF0000u);
+  EXPECT_EQ(PreviewPixel(r, 80, 25), 0xFFFFFFu);
+  EXPECT_STREQ(r.bytes.data() + 100 * 50 * 3, Ansi("Název: T\r\n\r\n").c_str());
+
+  // Without a window extent there is nothing to size the drawing by: the text alone.
+  const Bytes noWindow = WmfBuilder().Rectangle(0, 0, 10, 10).Build();
+  r = Describe(
+      *host,
+      CompoundFile(PropertySet({{2, kVtLpstr, Lpstr("T")}, {17, 71, WmfThumbnail(noWindow)}})));
+  EXPECT_EQ(r.kind, 1u);
+  EXPECT_EQ(r.text, Ansi("Název: T\r\n"));
+}
+
+std::string OfficeFixture(const char* name) {
+  return std::string(QV_TEST_DATA_DIR) + "/office/" + name;
+}
+
+// A binary PPM (P6, maxval 255) made by make.sh from LibreOffice's PNG export.
+struct Ppm {
+  uint32_t width = 0, height = 0;
+  Bytes rgb;  // top row first
+};
+Ppm ReadPpm(const std::string& path) {
+  Ppm p;
+  Bytes b = ReadBytes(path);
+  std::string head(b.begin(), b.begin() + std::min<size_t>(b.size(), 32));
+  unsigned w = 0, h = 0, max = 0;
+  int used = 0;
+  if (std::sscanf(head.c_str(), "P6 %u %u %u%n", &w, &h, &max, &used) == 3 && max == 255 &&
+      b.size() == size_t(used) + 1 + size_t(w) * h * 3) {
+    p.width = w, p.height = h;
+    p.rgb.assign(b.begin() + used + 1, b.end());
+  }
+  return p;
+}
+
+// Mean absolute channel difference between a kind-2 picture and the reference, sampling
+// the picture at each reference pixel's proportional place.
+double MeanDifference(const Described& r, const Ppm& ref) {
+  const PictureInfo& info = r.picture;
+  const auto* pixels = reinterpret_cast<const uint8_t*>(r.bytes.data());
+  double sum = 0;
+  for (uint32_t y = 0; y < ref.height; ++y) {
+    for (uint32_t x = 0; x < ref.width; ++x) {
+      const uint32_t px = x * info.width / ref.width, py = y * info.height / ref.height;
+      const uint8_t* bgr = pixels + (size_t(info.height - 1 - py) * info.width + px) * 3;
+      const uint8_t* rgb = &ref.rgb[(size_t(y) * ref.width + x) * 3];
+      sum += std::abs(bgr[2] - rgb[0]) + std::abs(bgr[1] - rgb[1]) + std::abs(bgr[0] - rgb[2]);
+    }
+  }
+  return sum / (3.0 * ref.width * ref.height);
+}
+
+void SetPreviewSize(qv::CFilterHost& host, const char* width, const char* height) {
+  qv::ui::SetDialogScript([&](int, qv::ui::IDialogControls& c) {
+    c.SetText(1001, width);
+    c.SetText(1002, height);
+    c.Press(1);
+  });
+  host.Info()->Configure(nullptr);
+  qv::ui::SetDialogScript({});
+}
+
+// Documents LibreOffice converted from flat ODF; exiftool reads the same summary
+// (tests/data/office/MAKE.md).
+TEST(Office, LibreOfficeDocuments) {
+  auto host = LoadPluginWithOwnKey("office");
+  ASSERT_TRUE(host);
+  const std::string expected = Ansi(
+      "Název: Zpráva část 2\r\nAutor: Jan Novák\r\nPoslední revize: Eva Dvořáková\r\n"
+      "Celkový čas editace: 1:02:03\r\nKategorie: Kategorie A\r\n"
+      "Komentář: Poznámka k dokumentu\r\nKlíčová slova: alfa, beta\r\n"
+      "Čas vytvoření: 1.3.2026 12:30:05\r\nČas poslední revize: 2.3.2026 8:15:00\r\n"
+      "Čas posledního tisku: 3.3.2026 9:00:00\r\nPočet revizí: 12\r\n");
+  for (const char* name : {"report.doc", "table.xls"}) {
+    Described r = Describe(*host, OfficeFixture(name));
+    EXPECT_EQ(r.ok, 1) << name;
+    EXPECT_EQ(r.kind, 1u) << name;
+    EXPECT_EQ(r.text, expected) << name;
+  }
+  // The presentation stores a thumbnail of its slide (512 × 288).
+  Described r = Describe(*host, OfficeFixture("slides.ppt"));
+  ASSERT_EQ(r.kind, 2u);
+  EXPECT_EQ(r.picture.sourceWidth, 512u);
+  EXPECT_EQ(r.picture.sourceHeight, 288u);
+  EXPECT_EQ(r.picture.width, 100u);
+  EXPECT_EQ(r.picture.height, 56u);
+  EXPECT_EQ(std::string(r.bytes.data() + 100 * 56 * 3), expected + "\r\n");
+}
+
+// One SVG as LibreOffice writes it into a WMF and an EMF, against LibreOffice's own PNG
+// export of them; the WMF without its placeable header is drawn square, and wrapped as a
+// document's thumbnail it is sized by its window.
+TEST(Office, LibreOfficeMetafiles) {
+  auto host = LoadPluginWithOwnKey("office");
+  ASSERT_TRUE(host);
+  SetPreviewSize(*host, "300", "300");
+  const Ppm wmfRef = ReadPpm(OfficeFixture("drawing-wmf.ppm"));
+  const Ppm emfRef = ReadPpm(OfficeFixture("drawing-emf.ppm"));
+  ASSERT_GT(wmfRef.width, 0u);
+  ASSERT_GT(emfRef.width, 0u);
+  const Bytes bare = ReadBytes(OfficeFixture("drawing-bare.wmf"));
+  struct Case {
+    const char* what;
+    std::string path;
+    const Ppm& reference;
+    uint32_t drawn;
+    bool square;
+  } cases[] = {
+      {"WMF", OfficeFixture("drawing.wmf"), wmfRef, 1, false},
+      {"EMF", OfficeFixture("drawing.emf"), emfRef, 1, false},
+      {"WMF without placeable header", OfficeFixture("drawing-bare.wmf"), wmfRef, 1, true},
+      {"format-3 thumbnail",
+       CompoundFile(PropertySet({{2, kVtLpstr, Lpstr("T")}, {17, 71, WmfThumbnail(bare)}})), wmfRef,
+       0, false},
+  };
+  for (const Case& c : cases) {
+    Described r = Describe(*host, c.path);
+    ASSERT_EQ(r.kind, 2u) << c.what;
+    const PictureInfo& info = r.picture;
+    EXPECT_EQ(info.drawn, c.drawn) << c.what;
+    if (c.square) {
+      EXPECT_EQ(info.sourceWidth, 512u) << c.what;
+      EXPECT_EQ(info.width, 300u) << c.what;
+      EXPECT_EQ(info.height, 300u) << c.what;
+    } else if (c.drawn) {
+      EXPECT_NEAR(info.sourceWidth, c.reference.width, 2) << c.what;
+      EXPECT_NEAR(info.sourceHeight, c.reference.height, 2) << c.what;
+    } else {
+      EXPECT_EQ(info.width, 300u) << c.what;
+      EXPECT_NEAR(double(info.height) / info.width, double(c.reference.height) / c.reference.width,
+                  0.02)
+          << c.what;
+    }
+    // Measured: 1.4 to 2.9 (edges and anti-aliasing); a white picture differs by 93.
+    EXPECT_LT(MeanDifference(r, c.reference), 8.0) << c.what;
   }
 }
 
