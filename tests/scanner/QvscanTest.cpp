@@ -22,6 +22,7 @@
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "scanner/CScanner.h"
+#include "scanner/CatalogueLock.h"
 
 namespace {
 
@@ -554,6 +555,31 @@ TEST(Qvscan, DescriptionsThroughPluginsSurviveCrashesAndHangs) {
     auto none = qvtest::RunQvcat(dir.Path(), {"desc", catalogue, path});
     EXPECT_EQ(none.out, "") << path;
   }
+}
+
+TEST(Qvscan, OneScanAtATimeChangesACatalogue) {
+  ScopedFolder dir;
+  Shell("mkdir '" + dir.File("src") + "' && touch '" + dir.File("src") + "/f'");
+  const std::string catalogue = dir.File("c.qvd");
+  {
+    qv::CCatalogueLock other;
+    std::string error;
+    ASSERT_TRUE(other.Acquire(catalogue, &error)) << error;
+    qv::CCatalogueLock second;
+    EXPECT_FALSE(second.Acquire(catalogue, &error));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"add", catalogue, dir.File("src"), "--quiet"},
+          {"remove", catalogue, "#0"}}) {
+      auto run = RunProgram("qvscan", dir.Path(), args);
+      EXPECT_EQ(run.status, 1) << args[0];
+      EXPECT_NE(run.err.find("another program is changing"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(catalogue));
+  }
+  auto run = RunProgram("qvscan", dir.Path(),
+                        {"add", catalogue, dir.File("src"), "--quiet", "--no-descriptions"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(qv::CCatalogueLock::LockPathOf(catalogue)));
 }
 
 }  // namespace

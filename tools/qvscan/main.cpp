@@ -29,6 +29,7 @@
 #include "scanner/CDescriber.h"
 #include "scanner/CScanner.h"
 #include "scanner/CatalogueEditor.h"
+#include "scanner/CatalogueLock.h"
 #include "scanner/KeptEntries.h"
 #include "scanner/ScanProgress.h"
 #include "scanner/VolumeFacts.h"
@@ -297,6 +298,14 @@ bool OpenForChange(const Args& args, bool create, qv::CCatalogueEditor* editor) 
   return true;
 }
 
+// Held from before the catalogue is read until its new bytes are in place.
+bool Lock(const std::string& catalogue, qv::CCatalogueLock* lock) {
+  std::string error;
+  if (lock->Acquire(catalogue, &error)) return true;
+  PrintError(error);
+  return false;
+}
+
 bool Save(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::string error;
   if (qv::ReplaceFileAtomically(path, bytes, &error)) return true;
@@ -494,6 +503,8 @@ int Add(const Args& args) {
   ScanRun run{qv::CScanner(*options), {}, 0, nullptr};
   std::string error;
   if (!qv::ReadVolumeFacts(source, &run.facts, &error)) return PrintError(error), kExitFailure;
+  qv::CCatalogueLock lock;
+  if (!Lock(catalogue, &lock)) return kExitFailure;
   qv::CCatalogueEditor editor;
   if (!OpenForChange(args, true, &editor)) return kExitFailure;
 
@@ -532,6 +543,8 @@ int Update(const Args& args) {
   const auto options = ScanOptionsOf(kUpdate, args);
   const auto describerOptions = DescriberOptionsOf(kUpdate, args);
   if (!options || !describerOptions) return kExitUsage;
+  qv::CCatalogueLock lock;
+  if (!Lock(catalogue, &lock)) return kExitFailure;
   qv::CCatalogueEditor editor;
   if (!OpenForChange(args, false, &editor)) return kExitFailure;
   std::string error;
@@ -593,6 +606,8 @@ int Update(const Args& args) {
 
 int Remove(const Args& args) {
   const std::string& catalogue = args.positionals[0];
+  qv::CCatalogueLock lock;
+  if (!Lock(catalogue, &lock)) return kExitFailure;
   qv::CCatalogueEditor editor;
   if (!OpenForChange(args, false, &editor)) return kExitFailure;
   std::string error;
