@@ -14,6 +14,7 @@
 #include "catalogue/CFolderNode.h"
 #include "catwriter/ChunkWriter.h"
 #include "platform/Format.h"
+#include "scanner/CDescriber.h"
 
 namespace qv {
 
@@ -192,6 +193,17 @@ std::string CScanner::StoredContents(int folderFd, const std::string& name,
   return std::string(chunks.Bytes().begin(), chunks.Bytes().end());
 }
 
+std::vector<std::string> CScanner::Descriptions(const std::string& rawPath,
+                                                const std::vector<const Entry*>& files) {
+  if (m_describer == nullptr) return std::vector<std::string>(files.size());
+  // FIFOs, devices and links are never handed to a plug-in: only plain files are read.
+  std::vector<DescribeJob> jobs(files.size());
+  for (size_t i = 0; i < files.size(); ++i)
+    if (S_ISREG(files[i]->st.st_mode))
+      jobs[i] = {m_describer->Claim(files[i]->ansi), rawPath + "/" + files[i]->raw};
+  return m_describer->Describe(jobs);
+}
+
 void CScanner::WriteArchiveMembers(const ArchiveNode& node, CVolumeWriter& writer) {
   std::set<std::string> taken;
   std::vector<std::pair<std::string, const ArchiveNode*>> folders;
@@ -230,6 +242,7 @@ void CScanner::ScanFolder(int fd, const std::string& rawPath, const std::string&
 
   // Folders and archives whose members could be read; both are written after the files.
   std::vector<const Entry*> folders;
+  std::vector<const Entry*> files;
   std::map<const Entry*, ArchiveNode> archives;
   for (const Entry& e : entries) {
     if (Excluded(e.raw, (rawPath + "/" + e.raw).substr(m_rootLength + 1))) continue;
@@ -243,12 +256,19 @@ void CScanner::ScanFolder(int fd, const std::string& rawPath, const std::string&
       continue;
     }
     archives.erase(&e);
+    files.push_back(&e);
+  }
+
+  std::vector<std::string> descriptions = Descriptions(rawPath, files);
+  for (size_t i = 0; i < files.size(); ++i) {
+    const Entry& e = *files[i];
     FileSpec file;
     file.name = e.ansi;
     file.attributes = AttributesOf(e.raw, e.st);
     file.time = FileTimeOf(e.st.st_mtim.tv_sec, e.st.st_mtim.tv_nsec);
     file.size = S_ISREG(e.st.st_mode) || S_ISLNK(e.st.st_mode) ? uint64_t(e.st.st_size) : 0;
     file.contents = StoredContents(folderFd, e.raw, rawPath + "/" + e.raw, e.st);
+    file.description = std::move(descriptions[i]);
     const std::string path = Join(ansiPath, e.ansi, '\\');
     if (m_kept != nullptr)
       if (auto it = m_kept->fileRatings.find(path); it != m_kept->fileRatings.end())

@@ -59,6 +59,8 @@ struct KeptEntries {
   std::map<std::string, uint16_t> fileRatings;
 };
 
+class CDescriber;
+
 class CScanner {
  public:
   // Called for each folder and file written (the progress line throttles itself).
@@ -74,6 +76,8 @@ class CScanner {
   void SetWarningReport(SkipFn warn) { m_warn = std::move(warn); }
   // Comments and ratings to give entries whose path is unchanged.
   void SetKeptEntries(const KeptEntries* kept) { m_kept = kept; }
+  // Describe the files its plug-ins claim (none without one).
+  void SetDescriber(CDescriber* describer) { m_describer = describer; }
   // Remember each entry's offset (for category references of an update).
   void RecordOffsets(bool record) { m_recordOffsets = record; }
 
@@ -108,6 +112,10 @@ class CScanner {
   // "" otherwise or when it cannot be read (warned).
   std::string StoredContents(int folderFd, const std::string& name, const std::string& rawPath,
                              const struct stat& st);
+  // The description blocks of `files` of the folder `rawPath` ("" for those no plug-in
+  // claims or describes).
+  std::vector<std::string> Descriptions(const std::string& rawPath,
+                                        const std::vector<const Entry*>& files);
   // The members below `node`: files first, then folders and nested archives.
   void WriteArchiveMembers(const ArchiveNode& node, CVolumeWriter& writer);
   bool Excluded(const std::string& name, const std::string& relative) const;
@@ -117,6 +125,7 @@ class CScanner {
   SkipFn m_skip;
   SkipFn m_warn;
   const KeptEntries* m_kept = nullptr;
+  CDescriber* m_describer = nullptr;
   bool m_recordOffsets = false;
   dev_t m_device = 0;
   size_t m_rootLength = 0;

@@ -82,4 +82,47 @@ TEST(QvcatJson, CommandsWithoutAJsonFormAndMissingPaths) {
   EXPECT_EQ(missing.out, "");
 }
 
+TEST(QvcatJson, StatsAndSearch) {
+  qvtest::ScopedFolder dir;
+  const json stats = RunJson(dir, {"stats", Sample()});
+  ASSERT_TRUE(stats.contains("extensions")) << stats.dump();
+  EXPECT_EQ(stats["volumes"], json({0, 1, 2, 3}));
+  uint64_t files = 0, bytes = 0;
+  json avi;
+  for (const json& e : stats["extensions"]) {
+    files += e["files"].get<uint64_t>();
+    bytes += e["size"].get<uint64_t>();
+    if (e["extension"] == ".avi") avi = e;
+  }
+  EXPECT_EQ(stats["total"]["files"], files);
+  EXPECT_EQ(stats["total"]["size"], bytes);
+  EXPECT_EQ(avi["files"], 1);
+  EXPECT_EQ(avi["size"], 31457280);
+
+  const json found = RunJson(dir, {"search", Sample(), "--name", "*.avi"});
+  ASSERT_EQ(found["found"], 1) << found.dump();
+  const json& hit = found["results"][0];
+  EXPECT_EQ(hit["name"], "průvodce.avi");
+  EXPECT_EQ(hit["kind"], "file");
+  EXPECT_EQ(hit["path"], "Data 2019\\Fotky\\2019 Léto");
+  EXPECT_EQ(hit["volume"], 0);
+  EXPECT_EQ(hit["size"], 31457280);
+  EXPECT_EQ(hit["modified"], "2019-07-15T20:00:00Z");
+  EXPECT_EQ(hit["hasDescription"], true);
+  // The path and name lead to the same entry through ls.
+  const json ls = RunJson(dir, {"ls", Sample(), hit["path"].get<std::string>()});
+  bool listed = false;
+  for (const json& e : ls["entries"]) listed |= e["name"] == hit["name"] && e["size"] == hit["size"];
+  EXPECT_TRUE(listed) << ls.dump();
+
+  const json folders = RunJson(dir, {"search", Sample(), "--attr", "d", "--volume", "0"});
+  ASSERT_GT(folders["found"].get<int>(), 0);
+  for (const json& r : folders["results"]) {
+    EXPECT_NE(r["kind"], "file") << r.dump();
+    EXPECT_EQ(r["volume"], 0);
+  }
+  auto output = qvtest::RunQvcat(dir.Path(), {"--json", "stats", Sample(), "-o", dir.File("s")});
+  EXPECT_EQ(output.status, 2);
+}
+
 }  // namespace

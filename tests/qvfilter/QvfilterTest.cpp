@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/qvfilter/CFilterHost.h"
-#include "tools/qvfilter/ElfSection.h"
+#include "filters/host/CFilterHost.h"
+#include "filters/host/ElfSection.h"
 #include "tools/qvfilter/ResultPrinter.h"
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "../catalogue/CatalogueTestUtil.h"
 #include "../qvcat/QvcatRun.h"
+#include "TestDataPath.h"
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Categories.h"
 #include "catalogue/EntryComments.h"
@@ -21,6 +22,7 @@
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "scanner/CScanner.h"
+#include "scanner/CatalogueLock.h"
 
 namespace {
 
@@ -502,6 +504,82 @@ TEST(Qvscan, StoredContentsReadBackUnchanged) {
   }
   auto none = RunProgram("qvscan", dir.Path(), {"add", catalogue, root, "--quiet", "--store", ""});
   EXPECT_EQ(none.out.find("stored contents"), std::string::npos) << none.out;
+}
+
+// A plug-in folder with real plug-ins for text, pictures and videos beside two that
+// crash and hang.
+std::string PluginFolder(const ScopedFolder& dir) {
+  const std::string plugins = dir.File("plugins");
+  Shell("mkdir '" + plugins + "'");
+  for (const char* real : {"mp3note.qfp", "font.qfp", "avinote.qfp"})
+    Shell("ln -s '" QV_TEST_PLUGIN_DIR "/" + std::string(real) + "' '" + plugins + "/'");
+  for (const char* bad : {"crash.qfp", "hang.qfp"})
+    Shell("ln -s '" QV_TEST_BAD_PLUGIN_DIR "/" + std::string(bad) + "' '" + plugins + "/'");
+  return plugins;
+}
+
+TEST(Qvscan, DescriptionsThroughPluginsSurviveCrashesAndHangs) {
+  ScopedFolder dir;
+  const std::string root = dir.File("media");
+  Shell("mkdir -p '" + root + "/sub' && cp '" + qvtest::TestDataPath("audio/id3v23.mp3") + "' '" +
+        root + "/song.mp3' && cp '" + qvtest::TestDataPath("font/liberation-bi.ttf") + "' '" +
+        root + "/sub/font.ttf' && cp '" + qvtest::TestDataPath("video/ten.avi") + "' '" + root +
+        "/clip.avi' && printf x > '" + root + "/boom.crash' && printf x > '" + root +
+        "/sub/stuck.hang' && mkfifo '" + root + "/pipe.mp3'");
+  const std::string catalogue = dir.File("c.qvd");
+  auto run = RunProgram("qvscan", dir.Path(),
+                        {"add", catalogue, root, "--quiet", "--filters", PluginFolder(dir),
+                         "--filter-timeout", "2", "--jobs", "2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Both failures are named as they happen and again in the summary.
+  for (const char* name : {"boom.crash", "stuck.hang"}) {
+    EXPECT_NE(run.err.find(name), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(name), std::string::npos) << run.out;
+  }
+  EXPECT_NE(run.out.find("signal 11"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("within 2 s"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("descriptions: "), std::string::npos) << run.out;
+
+  auto text = qvtest::RunQvcat(dir.Path(), {"desc", catalogue, "media\\song.mp3"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_FALSE(text.out.empty());
+  for (const char* path : {"media\\sub\\font.ttf", "media\\clip.avi"}) {
+    auto thumb = qvtest::RunQvcat(dir.Path(), {"thumb", catalogue, path, "-o", dir.File("t.jpg")});
+    EXPECT_EQ(thumb.status, 0) << path << thumb.err;
+    const auto jpeg = dir.Read(dir.File("t.jpg"));
+    ASSERT_GE(jpeg.size(), 2u) << path;
+    EXPECT_EQ(jpeg[0], 0xFF);
+    EXPECT_EQ(jpeg[1], 0xD8);
+  }
+  for (const char* path : {"media\\boom.crash", "media\\sub\\stuck.hang", "media\\pipe.mp3"}) {
+    auto none = qvtest::RunQvcat(dir.Path(), {"desc", catalogue, path});
+    EXPECT_EQ(none.out, "") << path;
+  }
+}
+
+TEST(Qvscan, OneScanAtATimeChangesACatalogue) {
+  ScopedFolder dir;
+  Shell("mkdir '" + dir.File("src") + "' && touch '" + dir.File("src") + "/f'");
+  const std::string catalogue = dir.File("c.qvd");
+  {
+    qv::CCatalogueLock other;
+    std::string error;
+    ASSERT_TRUE(other.Acquire(catalogue, &error)) << error;
+    qv::CCatalogueLock second;
+    EXPECT_FALSE(second.Acquire(catalogue, &error));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"add", catalogue, dir.File("src"), "--quiet"},
+          {"remove", catalogue, "#0"}}) {
+      auto run = RunProgram("qvscan", dir.Path(), args);
+      EXPECT_EQ(run.status, 1) << args[0];
+      EXPECT_NE(run.err.find("another program is changing"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(catalogue));
+  }
+  auto run = RunProgram("qvscan", dir.Path(),
+                        {"add", catalogue, dir.File("src"), "--quiet", "--no-descriptions"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(qv::CCatalogueLock::LockPathOf(catalogue)));
 }
 
 }  // namespace

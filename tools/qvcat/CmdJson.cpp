@@ -1,4 +1,5 @@
-// The --json forms of volumes, ls, tree, desc and info (field names in the README).
+// The --json forms of volumes, ls, tree, desc, info, stats and search (field names in
+// the README).
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -199,6 +200,21 @@ int JsonInfo(const GlobalOptions& global, const ParsedArgs& args) {
   return kExitOk;
 }
 
+// stats and search run as always and print their JSON at their output step.
+int RunWithJson(const char* command, const GlobalOptions& global, const ParsedArgs& args) {
+  if (args.Has("-o")) {
+    PrintError("--json writes to standard output; -o is for the text list");
+    return kExitUsage;
+  }
+  return CommandTable::Find(command)->run(global, args);
+}
+int JsonStats(const GlobalOptions& global, const ParsedArgs& args) {
+  return RunWithJson("stats", global, args);
+}
+int JsonSearch(const GlobalOptions& global, const ParsedArgs& args) {
+  return RunWithJson("search", global, args);
+}
+
 }  // namespace
 
 JsonRun FindJsonCommand(const std::string& name) {
@@ -206,7 +222,9 @@ JsonRun FindJsonCommand(const std::string& name) {
                                                           {"ls", JsonLs},
                                                           {"tree", JsonTree},
                                                           {"desc", JsonDesc},
-                                                          {"info", JsonInfo}};
+                                                          {"info", JsonInfo},
+                                                          {"stats", JsonStats},
+                                                          {"search", JsonSearch}};
   auto it = kRunners.find(name);
   return it == kRunners.end() ? nullptr : it->second;
 }

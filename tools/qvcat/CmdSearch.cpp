@@ -26,6 +26,7 @@
 #include "search/SearchProfile.h"
 #include "search/SearchResultList.h"
 #include "search/SearchResultsSink.h"
+#include "tools/qvcat/JsonOutput.h"
 #include "tools/qvcat/QvcatCommand.h"
 
 namespace qvcat {
@@ -272,6 +273,7 @@ int RunSearchCommand(const GlobalOptions& global, const ParsedArgs& args) {
   request.sink = &sink;
   request.show = qv::ShowSetting();
   if (qv::RunSearch(request) != 0) return kExitFailure;  // memory ran out (message shown)
+  if (global.json) return PrintSearchJson(sink.TakeRows()), kExitOk;
   qv::CBufferedWriter out;
   if (!OpenOutput(global, args, out)) return kExitFailure;
   sink.Write(out);

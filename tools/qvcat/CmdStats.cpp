@@ -7,6 +7,7 @@
 #include "catalogue/VolumeReader.h"
 #include "platform/Messages.h"
 #include "resources/viewer/ViewerStrings.h"
+#include "tools/qvcat/JsonOutput.h"
 #include "tools/qvcat/QvcatCommand.h"
 
 namespace qvcat {
@@ -33,6 +34,7 @@ int RunStats(const GlobalOptions& global, const ParsedArgs& args) {
   }
   table.Sort(StatsColumn::Extension, true);
   qv::CDesktopTypeNames names;
+  if (global.json) return PrintStatsJson(slots, table, names), kExitOk;
   return WriteOutput(global, args, StatisticsExport(StatisticsRows(table, names))) ? kExitOk
                                                                                    : kExitFailure;
 }

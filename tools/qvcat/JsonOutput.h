@@ -7,13 +7,20 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "tools/qvcat/QvcatCommand.h"
 
 class CCatalogueFile;
 class CFileItem;
 class CFolderNode;
+class CStatisticsTable;
 class CVolumeRecord;
+
+namespace qv {
+class IExtensionTypeNames;
+class ResultRows;
+}  // namespace qv
 
 namespace qvcat {
 
@@ -32,6 +39,13 @@ nlohmann::json VolumeJson(CCatalogueFile& file, const CVolumeRecord& volume);
 nlohmann::json FileJson(const CFileItem& file);
 nlohmann::json FolderJson(CCatalogueFile& file, const CVolumeRecord& volume,
                           const CFolderNode& folder);
+
+// stats and search write their JSON at the step where they would write their text:
+// {"volumes": [slot...], "extensions": [{extension, type, files, size}...],
+//  "total": {files, size}} and {"found", "results": [entry + path, volume...]}.
+void PrintStatsJson(const std::vector<uint32_t>& slots, const CStatisticsTable& table,
+                    qv::IExtensionTypeNames& names);
+void PrintSearchJson(const qv::ResultRows& rows);
 
 // The document on standard output, indented, with a final line end.
 void PrintJson(const nlohmann::json& document);

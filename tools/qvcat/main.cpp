@@ -36,7 +36,7 @@ void PrintUsage(FILE* out) {
       "Global options:\n"
       "  --password TEXT  the catalogue's password (else QV_PASSWORD, else a prompt)\n"
       "  --utf8           write the texts of output files in UTF-8 instead of ANSI\n"
-      "  --json           one JSON document (volumes, ls, tree, desc, info)\n"
+      "  --json           one JSON document (volumes, ls, tree, desc, info, stats, search)\n"
       "  --help           this text; COMMAND --help describes one command\n"
       "\n"
       "Commands:\n",

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "filters/common/FilterPlugin.h"
-#include "tools/qvfilter/CFilterHost.h"
+#include "filters/host/CFilterHost.h"
 
 namespace qv {
 

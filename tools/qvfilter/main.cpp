@@ -1,16 +1,12 @@
 // qvfilter: a small host for the filter plug-ins. It loads a plug-in, drives it in the
 // contract's calling order and prints (or saves) what it returns.
-#include <dirent.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "filters/host/CFilterHost.h"
 #include "platform/CodePage.h"
-#include "tools/qvfilter/CFilterHost.h"
 #include "tools/qvfilter/ResultPrinter.h"
 
 namespace {
@@ -18,8 +14,6 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-
-const char kDefaultSettingsKey[] = "Software\\Halvernix\\Quorvane 3\\Filters";
 
 const char kUsage[] =
     "Usage: qvfilter COMMAND ...\n"
@@ -46,7 +40,7 @@ int Fail(const std::string& what) {
 
 struct Options {
   std::vector<std::string> positional;
-  std::string settingsKey = kDefaultSettingsKey;
+  std::string settingsKey = qv::kFilterSettingsKey;
   std::string picture;
   bool help = false;
 };
@@ -113,16 +107,10 @@ int Match(const Options& o) {
   const std::string& dir = o.positional[0];
   std::string file = o.positional[1];
   file = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
-  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
-  if (!d) return Fail("cannot read folder " + dir);
-  std::vector<std::string> plugins;
-  while (dirent* e = readdir(d.get())) {
-    std::string name = e->d_name;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".qfp") == 0) plugins.push_back(name);
-  }
-  std::sort(plugins.begin(), plugins.end());
+  const auto plugins = qv::ListPlugins(dir);
+  if (!plugins) return Fail("cannot read folder " + dir);
   int claims = 0;
-  for (const std::string& name : plugins) {
+  for (const std::string& name : *plugins) {
     qv::CFilterHost host;
     if (!host.Load(dir + "/" + name)) {
       std::fprintf(stderr, "qvfilter: %s: %s\n", name.c_str(), host.Error().c_str());

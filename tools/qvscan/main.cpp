@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +20,16 @@
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Categories.h"
 #include "catalogue/EntryComments.h"
+#include "filters/host/CFilterHost.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/TerminalPassword.h"
 #include "scanner/AtomicFile.h"
+#include "scanner/CDescriber.h"
 #include "scanner/CScanner.h"
 #include "scanner/CatalogueEditor.h"
+#include "scanner/CatalogueLock.h"
 #include "scanner/KeptEntries.h"
 #include "scanner/ScanProgress.h"
 #include "scanner/VolumeFacts.h"
@@ -56,7 +60,8 @@ const CommandSpec kAdd = {
     "add CATALOGUE SOURCE [--name TEXT] [--type floppy|hd|network|cd|ram|ftp|other]\n"
     "          [--comment TEXT] [--label TEXT] [--serial XXXX-XXXX] [--exclude GLOB]...\n"
     "          [--cross-devices] [--no-archives] [--archive-depth N] [--store MASKS]\n"
-    "          [--store-max BYTES] [--password-file F] [--quiet] [--verbose]",
+    "          [--store-max BYTES] [--no-descriptions] [--filters DIR] [--jobs N]\n"
+    "          [--filter-timeout SECONDS] [--password-file F] [--quiet] [--verbose]",
     "Scans the folder SOURCE (a mounted disk, a disc's mount or any folder) and adds it\n"
     "to CATALOGUE as a new volume; the catalogue is created when it does not exist.\n"
     "\n"
@@ -72,6 +77,11 @@ const CommandSpec kAdd = {
     "  --store MASKS      store the contents of files matching these masks (\";\" separated;\n"
     "                     default \"*.diz;*.nfo;descript.ion;readme*.txt\"; \"\" for none)\n"
     "  --store-max BYTES  ... when they are at most this large (default 65536)\n"
+    "  --no-descriptions  do not describe files through the filter plug-ins\n"
+    "  --filters DIR      the plug-ins (*.qfp) to use (default: beside the program, else\n"
+    "                     its ../plugins folder)\n"
+    "  --jobs N           plug-in worker processes side by side (default: the processors)\n"
+    "  --filter-timeout S give up a file's description after S seconds (default 30)\n"
     "  --password-file F  the catalogue's password in the first line of F\n"
     "                     (else QV_PASSWORD, else a prompt)\n"
     "  --quiet            no progress line\n"
@@ -86,13 +96,18 @@ const CommandSpec kAdd = {
      {"--no-archives", false, false},
      {"--archive-depth", true, false},
      {"--store", true, false},
-     {"--store-max", true, false}},
+     {"--store-max", true, false},
+     {"--no-descriptions", false, false},
+     {"--filters", true, false},
+     {"--jobs", true, false},
+     {"--filter-timeout", true, false}},
     1};
 
 const CommandSpec kUpdate = {
     "update",
     "update CATALOGUE VOLUME SOURCE [--exclude GLOB]... [--cross-devices] [--no-archives]\n"
-    "          [--archive-depth N] [--store MASKS] [--store-max BYTES] [--password-file F]\n"
+    "          [--archive-depth N] [--store MASKS] [--store-max BYTES] [--no-descriptions]\n"
+    "          [--filters DIR] [--jobs N] [--filter-timeout S] [--password-file F]\n"
     "          [--quiet] [--verbose]",
     "Rescans SOURCE in place of VOLUME (a name or #slot). The volume keeps its name,\n"
     "type, comment and additional source paths; folders and files whose path is\n"
@@ -103,7 +118,11 @@ const CommandSpec kUpdate = {
      {"--no-archives", false, false},
      {"--archive-depth", true, false},
      {"--store", true, false},
-     {"--store-max", true, false}},
+     {"--store-max", true, false},
+     {"--no-descriptions", false, false},
+     {"--filters", true, false},
+     {"--jobs", true, false},
+     {"--filter-timeout", true, false}},
     2};
 
 const CommandSpec kRemove = {
@@ -279,11 +298,28 @@ bool OpenForChange(const Args& args, bool create, qv::CCatalogueEditor* editor) 
   return true;
 }
 
+// Held from before the catalogue is read until its new bytes are in place.
+bool Lock(const std::string& catalogue, qv::CCatalogueLock* lock) {
+  std::string error;
+  if (lock->Acquire(catalogue, &error)) return true;
+  PrintError(error);
+  return false;
+}
+
 bool Save(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::string error;
   if (qv::ReplaceFileAtomically(path, bytes, &error)) return true;
   PrintError(path + ": cannot write the catalogue (" + error + "); the old one is unchanged");
   return false;
+}
+
+// A whole number from `low` to `high` written in digits only.
+std::optional<unsigned> ParseCount(const std::string& text, unsigned low, unsigned high) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const unsigned long value = std::stoul(text);
+  if (value < low || value > high) return std::nullopt;
+  return unsigned(value);
 }
 
 // The walk's options; nullopt after a usage error was printed.
@@ -293,13 +329,12 @@ std::optional<qv::ScanOptions> ScanOptionsOf(const CommandSpec& command, const A
   options.crossDevices = args.Has("--cross-devices");
   options.archives = !args.Has("--no-archives");
   if (args.Has("--archive-depth")) {
-    const std::string depth = args.Value("--archive-depth");
-    if (depth.empty() || depth.size() > 2 ||
-        depth.find_first_not_of("0123456789") != std::string::npos || std::stoi(depth) < 1) {
+    const auto depth = ParseCount(args.Value("--archive-depth"), 1, 99);
+    if (!depth) {
       UsageError(command, "--archive-depth takes a number from 1 to 99");
       return std::nullopt;
     }
-    options.archiveLimits.depth = std::stoi(depth);
+    options.archiveLimits.depth = int(*depth);
   }
   if (args.Has("--store")) options.storeMasks = args.Value("--store");
   if (args.Has("--store-max")) {
@@ -315,11 +350,64 @@ std::optional<qv::ScanOptions> ScanOptionsOf(const CommandSpec& command, const A
   return options;
 }
 
+// The folder of the running program.
+std::string ProgramFolder() {
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return ".";
+  const std::string path(self, size_t(n));
+  return path.substr(0, path.find_last_of('/'));
+}
+
+// The plug-in workers' settings; `wanted` is false with --no-descriptions. Nullopt
+// after a usage error was printed.
+std::optional<qv::DescriberOptions> DescriberOptionsOf(const CommandSpec& command,
+                                                       const Args& args) {
+  qv::DescriberOptions options;
+  if (args.Has("--filters")) {
+    options.pluginDir = args.Value("--filters");
+  } else {
+    // Installed, the plug-ins sit beside the program; in the build tree, in ../plugins.
+    options.pluginDir = ProgramFolder();
+    const auto beside = qv::ListPlugins(options.pluginDir);
+    if (!beside || beside->empty()) options.pluginDir += "/../plugins";
+  }
+  const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+  options.jobs = processors > 0 ? unsigned(processors) : 1;
+  if (args.Has("--jobs")) {
+    const auto jobs = ParseCount(args.Value("--jobs"), 1, 256);
+    if (!jobs) return UsageError(command, "--jobs takes a number from 1 to 256"), std::nullopt;
+    options.jobs = *jobs;
+  }
+  if (args.Has("--filter-timeout")) {
+    const auto seconds = ParseCount(args.Value("--filter-timeout"), 1, 3600);
+    if (!seconds)
+      return UsageError(command, "--filter-timeout takes seconds from 1 to 3600"), std::nullopt;
+    options.limits.timeoutMs = int(*seconds * 1000);
+  }
+  return options;
+}
+
 struct ScanRun {
   qv::CScanner scanner;
   qv::VolumeFacts facts;
   double seconds = 0;
+  std::unique_ptr<qv::CDescriber> describer;
 };
+
+// Starts the plug-in workers unless --no-descriptions; without plug-ins the scan goes
+// on without descriptions (warned).
+void StartDescriber(const qv::DescriberOptions& options, const Args& args, ScanRun& run) {
+  if (args.Has("--no-descriptions")) return;
+  auto describer = std::make_unique<qv::CDescriber>(options);
+  std::string error;
+  if (!describer->Open(&error)) {
+    PrintError("warning: " + error + "; files are catalogued without descriptions");
+    return;
+  }
+  run.describer = std::move(describer);
+  run.scanner.SetDescriber(run.describer.get());
+}
 
 // Scans `source` into `writer`, with the progress line and skipped entries on stderr.
 bool RunScan(const Args& args, const std::string& source, qv::CVolumeWriter& writer, ScanRun& run) {
@@ -335,6 +423,12 @@ bool RunScan(const Args& args, const std::string& source, qv::CVolumeWriter& wri
     progress.Clear();
     PrintError("warning: " + warning.path + ": " + warning.reason);
   });
+  if (run.describer)
+    run.describer->SetFailureReport([&](const qv::DescribeFailure& failure) {
+      progress.Clear();
+      PrintError("warning: " + qv::PrintableName(failure.path) + ": " + failure.plugin + ": " +
+                 failure.reason);
+    });
   const auto start = std::chrono::steady_clock::now();
   std::string error;
   const bool ok = run.scanner.Scan(source, writer, &error);
@@ -343,6 +437,27 @@ bool RunScan(const Args& args, const std::string& source, qv::CVolumeWriter& wri
   if (!ok) PrintError(error);
   writer.Record().m_scanSeconds = uint32_t(run.seconds + 0.5);
   return ok;
+}
+
+void PrintDescriptions(const qv::CDescriber& describer) {
+  std::string line;
+  for (size_t i = 0; i < describer.Plugins().size(); ++i)
+    if (describer.Described()[i] != 0)
+      line += (line.empty() ? "" : ", ") + std::to_string(describer.Described()[i]) + " by " +
+              describer.PluginName(int(i));
+  std::printf("  descriptions: %s\n", line.empty() ? "none" : line.c_str());
+  if (describer.Declined() != 0)
+    std::printf("  %" PRIu64 " files their plug-in could not describe\n", describer.Declined());
+  if (!describer.Failures().empty()) {
+    std::printf("  %zu files without descriptions because their plug-in failed:\n",
+                describer.Failures().size());
+    for (const auto& f : describer.Failures())
+      std::printf("    %s: %s: %s\n", qv::PrintableName(f.path).c_str(), f.plugin.c_str(),
+                  f.reason.c_str());
+  }
+  for (const auto& plugin : describer.Plugins())
+    if (!plugin.loaded)
+      std::printf("  plug-in %s not used: %s\n", plugin.file.c_str(), plugin.error.c_str());
 }
 
 void PrintSummary(const Args& args, const ScanRun& run, const std::string& what) {
@@ -363,6 +478,7 @@ void PrintSummary(const Args& args, const ScanRun& run, const std::string& what)
       for (const auto& change : names.Changes())
         std::printf("    %s -> %s\n", change.original.c_str(), qv::AnsiToUtf8(change.ansi).c_str());
   }
+  if (run.describer) PrintDescriptions(*run.describer);
   if (c.skipped != 0) {
     std::printf("  %" PRIu64 " entries skipped:\n", c.skipped);
     for (const auto& s : run.scanner.Skipped())
@@ -382,10 +498,13 @@ int Add(const Args& args) {
     return UsageError(kAdd, "a serial number is 8 hex digits, not " + args.Value("--serial"));
 
   const auto options = ScanOptionsOf(kAdd, args);
-  if (!options) return kExitUsage;
-  ScanRun run{qv::CScanner(*options), {}, 0};
+  const auto describerOptions = DescriberOptionsOf(kAdd, args);
+  if (!options || !describerOptions) return kExitUsage;
+  ScanRun run{qv::CScanner(*options), {}, 0, nullptr};
   std::string error;
   if (!qv::ReadVolumeFacts(source, &run.facts, &error)) return PrintError(error), kExitFailure;
+  qv::CCatalogueLock lock;
+  if (!Lock(catalogue, &lock)) return kExitFailure;
   qv::CCatalogueEditor editor;
   if (!OpenForChange(args, true, &editor)) return kExitFailure;
 
@@ -406,6 +525,7 @@ int Add(const Args& args) {
   r.m_sourcePath = qv::CNameConverter::ToAnsi(realpath(source.c_str(), real) ? real : source);
   if (args.Has("--comment")) volumeSpec.comments = {qv::Utf8ToAnsi(args.Value("--comment"))};
   qv::CVolumeWriter writer(volumeSpec);
+  StartDescriber(*describerOptions, args, run);
   if (!RunScan(args, source, writer, run)) return kExitFailure;
 
   auto bytes = editor.BuildWithAdded([&](uint32_t start) { return writer.Build(start); }, &error);
@@ -421,13 +541,16 @@ int Update(const Args& args) {
   const std::string& catalogue = args.positionals[0];
   const std::string& source = args.positionals[2];
   const auto options = ScanOptionsOf(kUpdate, args);
-  if (!options) return kExitUsage;
+  const auto describerOptions = DescriberOptionsOf(kUpdate, args);
+  if (!options || !describerOptions) return kExitUsage;
+  qv::CCatalogueLock lock;
+  if (!Lock(catalogue, &lock)) return kExitFailure;
   qv::CCatalogueEditor editor;
   if (!OpenForChange(args, false, &editor)) return kExitFailure;
   std::string error;
   const auto slot = editor.FindVolume(args.positionals[1], &error);
   if (!slot) return PrintError(error), kExitFailure;
-  ScanRun run{qv::CScanner(*options), {}, 0};
+  ScanRun run{qv::CScanner(*options), {}, 0, nullptr};
   if (!qv::ReadVolumeFacts(source, &run.facts, &error)) return PrintError(error), kExitFailure;
 
   CQuorvaneDoc& doc = *editor.Document();
@@ -457,6 +580,7 @@ int Update(const Args& args) {
   qv::CVolumeWriter writer(volumeSpec);
   run.scanner.SetKeptEntries(&kept);
   run.scanner.RecordOffsets(true);
+  StartDescriber(*describerOptions, args, run);
   if (!RunScan(args, source, writer, run)) return kExitFailure;
 
   qv::CategoryRemap remap{[&](uint32_t flags, const std::string& path,
@@ -482,6 +606,8 @@ int Update(const Args& args) {
 
 int Remove(const Args& args) {
   const std::string& catalogue = args.positionals[0];
+  qv::CCatalogueLock lock;
+  if (!Lock(catalogue, &lock)) return kExitFailure;
   qv::CCatalogueEditor editor;
   if (!OpenForChange(args, false, &editor)) return kExitFailure;
   std::string error;

@@ -7,12 +7,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "filters/common/FilterPlugin.h"
 #include "platform/DynLib.h"
 
 namespace qv {
+
+// The key below HKCU under which hosts keep filter settings (Init appends the GUID).
+inline constexpr char kFilterSettingsKey[] = "Software\\Halvernix\\Quorvane 3\\Filters";
 
 class CFilterHost {
  public:
@@ -45,5 +50,9 @@ class CFilterHost {
 // that starts with "!" excludes what it matches.
 bool MasksClaim(const std::string& masks, const std::string& fileName);
 bool MatchWildcard(const char* name, const char* mask);
+
+// The plug-in files (*.qfp) of `dir`, by the bytes of their names; nullopt when the
+// folder cannot be read.
+std::optional<std::vector<std::string>> ListPlugins(const std::string& dir);
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-#include "tools/qvfilter/ElfSection.h"
+#include "filters/host/ElfSection.h"
 
 #include <fcntl.h>
 #include <gelf.h>

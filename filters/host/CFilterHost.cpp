@@ -1,12 +1,15 @@
-#include "tools/qvfilter/CFilterHost.h"
+#include "filters/host/CFilterHost.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "filters/common/FilterText.h"
+#include "filters/host/ElfSection.h"
 #include "platform/CodePage.h"
-#include "tools/qvfilter/ElfSection.h"
 
 namespace qv {
 
@@ -69,7 +72,8 @@ bool MatchWildcard(const char* name, const char* mask) {
     if (*mask == '*') {
       star = ++mask;
       resume = name;
-    } else if (*mask == '?' || (*mask && FoldCodePage(uint8_t(*mask)) == FoldCodePage(uint8_t(*name)))) {
+    } else if (*mask == '?' ||
+               (*mask && FoldCodePage(uint8_t(*mask)) == FoldCodePage(uint8_t(*name)))) {
       ++mask;
       ++name;
     } else if (star) {
@@ -99,6 +103,18 @@ bool MasksClaim(const std::string& masks, const std::string& fileName) {
     claimed = true;
   }
   return claimed;
+}
+
+std::optional<std::vector<std::string>> ListPlugins(const std::string& dir) {
+  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
+  if (!d) return std::nullopt;
+  std::vector<std::string> plugins;
+  while (dirent* e = readdir(d.get())) {
+    std::string name = e->d_name;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".qfp") == 0) plugins.push_back(name);
+  }
+  std::sort(plugins.begin(), plugins.end());
+  return plugins;
 }
 
 }  // namespace qv
