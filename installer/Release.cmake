@@ -12,6 +12,11 @@ set(QV_RELEASE_LIST ${QV_RELEASE_DIR}/list/ProductFiles.inc)
 
 set(qv_release_programs qvview qvcat qvfilter)
 set(qv_release_targets ${qv_release_programs} qv_ui qv_install qv_sample qvpack)
+foreach(target ${qv_release_targets})
+  if(NOT TARGET ${target})
+    return()  # a partial build (QV_ONLY): no archive
+  endif()
+endforeach()
 install(TARGETS ${qv_release_programs} RUNTIME DESTINATION bin COMPONENT product)
 set_target_properties(${qv_release_programs} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
 install(TARGETS qv_ui LIBRARY DESTINATION lib COMPONENT product)

@@ -122,7 +122,10 @@ CInstallDialog::CInstallDialog(CInstaller& installer, CPluginBinding& binding,
   // For one user there are no all-users folders to choose.
   m_allUsers->setEnabled(c.allUsers != 0);
   const QPixmap picture(QString(":/installdata/%1").arg(m_binding.Plugin().data->bitmapId));
-  if (!picture.isNull()) m_picture->setPixmap(picture);
+  if (!picture.isNull()) {
+    m_picture->setPixmap(picture);
+    m_picture->setFixedSize(picture.size());  // a picture static keeps its bitmap's size
+  }
 
   connect(m_install, &QPushButton::clicked, this, [this] { OnInstall(); });
   connect(m_browse, &QPushButton::clicked, this, [this] { OnBrowse(); });

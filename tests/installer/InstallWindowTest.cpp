@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -85,6 +86,11 @@ TEST(InstallWindow, DialogControlsAndBackground) {
     for (int id : {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1009, 1010}) {
       EXPECT_NE(dialog.findChild<QWidget*>(QString::number(id)), nullptr) << id;
     }
+    // Bitmap 101 of the plug-in, at its own size.
+    auto* picture = dialog.findChild<QLabel*>("1009");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixmap().size(), QSize(120, 240));
+    EXPECT_EQ(picture->size(), QSize(120, 240));
     auto* target = dialog.findChild<QLineEdit*>("1003");
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->text().toStdString(), f.home + "/opt/Quorvane 3/");

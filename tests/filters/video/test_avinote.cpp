@@ -333,7 +333,8 @@ TEST(VideoDialog, OkRulesAndReductions) {
     qv::ui::SetDialogScript([&](int id, qv::ui::IDialogControls& controls) {
       EXPECT_EQ(id, 102);
       openedWidth = controls.Text(kIdVideoWidth);
-      EXPECT_FALSE(controls.Has(kIdVideoStatus));  // avinote shows no library status
+      EXPECT_FALSE(controls.Has(kIdVideoStatus));   // avinote shows no library status
+      EXPECT_FALSE(controls.Has(kIdVideoPicture));  // nor a banner
       for (const auto& [control, text] : c.entries) controls.SetText(control, text);
       controls.SetChecked(kIdVideoOnlyInfo, true);
       ended = controls.Press(qv::ui::kIdOk);
