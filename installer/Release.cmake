@@ -56,10 +56,15 @@ set_target_properties(qv_product_installdata PROPERTIES
 
 execute_process(COMMAND uname -m OUTPUT_VARIABLE qv_arch OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(QV_RELEASE_ARCHIVE ${QV_RELEASE_DIR}/${QV_RELEASE_NAME}-linux-${qv_arch}.tar.xz)
-add_custom_target(release
+# The stage complete with its plug-in: what the archive holds (tests install from it).
+add_custom_target(release_stage
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qv_product_installdata> ${QV_RELEASE_STAGE}/
+  COMMENT "Completing the release stage")
+add_dependencies(release_stage qv_product_installdata)
+set_property(GLOBAL PROPERTY QV_RELEASE_STAGE ${QV_RELEASE_STAGE})
+add_custom_target(release
   COMMAND tar --sort=name --owner=0 --group=0 --numeric-owner
           -C ${QV_RELEASE_DIR}/stage -cJf ${QV_RELEASE_ARCHIVE}.part ${QV_RELEASE_NAME}
   COMMAND ${CMAKE_COMMAND} -E rename ${QV_RELEASE_ARCHIVE}.part ${QV_RELEASE_ARCHIVE}
-  DEPENDS qv_product_installdata
   COMMENT "Packing ${QV_RELEASE_ARCHIVE}")
+add_dependencies(release release_stage)

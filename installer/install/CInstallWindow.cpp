@@ -17,6 +17,7 @@
 #include "installer/install/InstallFiles.h"
 #include "installer/install/InstallStrings.h"
 #include "platform/CodePage.h"
+#include "platform/Shell.h"
 #include "platform/ui/MessageBox.h"
 
 namespace qv {
@@ -162,6 +163,8 @@ void CInstallDialog::Working(bool working) {
 }
 
 void CInstallDialog::Pump() { QApplication::processEvents(); }
+
+void CInstallDialog::OpenFolder(const std::string& folder) { OpenUrl(folder); }
 
 void CInstallDialog::Start() {
   m_installer.Context().dialog = this;

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
+#include <cstdlib>
 
 #include "InstallFixture.h"
 #include "installer/install/CInstallWindow.h"
@@ -112,6 +114,20 @@ TEST(InstallWindow, DialogControlsAndBackground) {
         title = image.pixelColor(x, y) == QColor(30, 95, 165);
     }
     EXPECT_TRUE(title);
+
+    // QV_INSTALLER_SCREENSHOT=FILE.png: the background with the dialog in its middle, as
+    // the README shows it.
+    if (const char* out = std::getenv("QV_INSTALLER_SCREENSHOT")) {
+      background.resize(720, 420);
+      dialog.adjustSize();
+      QImage shot = background.grab().toImage();
+      QPainter painter(&shot);
+      const QPixmap window = dialog.grab();
+      painter.drawPixmap((shot.width() - window.width()) / 2,
+                         (shot.height() - window.height()) / 2 + 30, window);
+      painter.end();
+      EXPECT_TRUE(shot.save(out));
+    }
   }
   if (binding.Plugin().onExit) binding.Plugin().onExit();
   binding.Release();
