@@ -12,9 +12,12 @@ set(QV_RELEASE_LIST ${QV_RELEASE_DIR}/list/ProductFiles.inc)
 
 set(qv_release_programs qvview qvcat qvfilter)
 set(qv_release_targets ${qv_release_programs} qv_ui qv_install qv_sample qvpack)
-foreach(target ${qv_release_targets})
-  if(NOT TARGET ${target})
-    return()  # a partial build (QV_ONLY): no archive
+# A partial build (QV_ONLY) makes no archive. samples/ comes after this folder: its
+# target is named below but only looked up when the build is generated.
+qv_wanted(samples qv_want_samples)
+foreach(target ${qv_release_programs} qv_ui qv_install qvpack)
+  if(NOT TARGET ${target} OR NOT qv_want_samples)
+    return()
   endif()
 endforeach()
 install(TARGETS ${qv_release_programs} RUNTIME DESTINATION bin COMPONENT product)
