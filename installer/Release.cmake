@@ -12,6 +12,14 @@ set(QV_RELEASE_LIST ${QV_RELEASE_DIR}/list/ProductFiles.inc)
 
 set(qv_release_programs qvview qvcat qvfilter)
 set(qv_release_targets ${qv_release_programs} qv_ui qv_install qv_sample qvpack)
+# A partial build (QV_ONLY) makes no archive. samples/ comes after this folder: its
+# target is named below but only looked up when the build is generated.
+qv_wanted(samples qv_want_samples)
+foreach(target ${qv_release_programs} qv_ui qv_install qvpack)
+  if(NOT TARGET ${target} OR NOT qv_want_samples)
+    return()
+  endif()
+endforeach()
 install(TARGETS ${qv_release_programs} RUNTIME DESTINATION bin COMPONENT product)
 set_target_properties(${qv_release_programs} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
 install(TARGETS qv_ui LIBRARY DESTINATION lib COMPONENT product)
@@ -51,10 +59,15 @@ set_target_properties(qv_product_installdata PROPERTIES
 
 execute_process(COMMAND uname -m OUTPUT_VARIABLE qv_arch OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(QV_RELEASE_ARCHIVE ${QV_RELEASE_DIR}/${QV_RELEASE_NAME}-linux-${qv_arch}.tar.xz)
-add_custom_target(release
+# The stage complete with its plug-in: what the archive holds (tests install from it).
+add_custom_target(release_stage
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qv_product_installdata> ${QV_RELEASE_STAGE}/
+  COMMENT "Completing the release stage")
+add_dependencies(release_stage qv_product_installdata)
+set_property(GLOBAL PROPERTY QV_RELEASE_STAGE ${QV_RELEASE_STAGE})
+add_custom_target(release
   COMMAND tar --sort=name --owner=0 --group=0 --numeric-owner
           -C ${QV_RELEASE_DIR}/stage -cJf ${QV_RELEASE_ARCHIVE}.part ${QV_RELEASE_NAME}
   COMMAND ${CMAKE_COMMAND} -E rename ${QV_RELEASE_ARCHIVE}.part ${QV_RELEASE_ARCHIVE}
-  DEPENDS qv_product_installdata
   COMMENT "Packing ${QV_RELEASE_ARCHIVE}")
+add_dependencies(release release_stage)

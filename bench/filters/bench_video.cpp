@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -124,34 +124,44 @@ void BM_Process(benchmark::State& state, Describe describe, const Video* video, 
   state.counters["rss_growth_5_to_50_MB"] = double(StatusKb("VmRSS:") - afterFive) / 1024;
 }
 
+// The calling thread's processor time: the decoder runs on it alone, and on a shared
+// machine the wall clock measures the other processes too.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // One preview frame: seek + decode + convert + reduce, at the five default positions in
-// turn; median and worst of all that were timed.
+// turn; median and worst processor time of all that were timed.
 void BM_PreviewFrame(benchmark::State& state, const Video* video, const char* demuxers) {
   qv::filter::CFrameSource::QuietLogging();
   std::string path = Made(*video, LongMinutes());
-  qv::filter::CFrameSource source;
-  if (!source.Open(path.c_str(), demuxers, true) || !source.OpenDecoder(source.BestVideoStream())) {
-    state.SkipWithError("cannot open");
-    return;
-  }
   VideoSettings settings;
   qv::filter::CPreviewStrip strip;
   strip.Plan(settings, 1280, 720);
   strip.Allocate();
+  // As avinote and movie open it: told the preview size (qtnote plans from the first
+  // frame and decodes at full size; H.264 has no smaller sizes anyway).
+  qv::filter::CFrameSource source;
+  if (!source.Open(path.c_str(), demuxers, true) ||
+      !source.OpenDecoder(source.BestVideoStream(), strip.FrameSize().width,
+                          strip.FrameSize().height)) {
+    state.SkipWithError("cannot open");
+    return;
+  }
   const double seconds = LongMinutes() * 60.0;
   std::vector<double> times;
   uint32_t i = 0;
   for (auto _ : state) {
     uint32_t column = i++ % 5;
     double at = seconds * 0.01 * (settings.position + column * settings.nextPosition);
-    auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuMs();
     auto status = source.DecodeAt(source.StreamTime(int64_t(at * 1e7)));
     bool ok = (status == qv::filter::CFrameSource::FrameStatus::Ok) &&
               strip.DrawFrame(column, source.Bgr(), source.Width(), source.Height(),
                               size_t(3) * source.Width());
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
+    times.push_back(ThreadCpuMs() - start);
     if (!ok) {
       std::string error =
           "no frame at " + std::to_string(at) + " s, status " + std::to_string(int(status));

@@ -1,6 +1,7 @@
 // The installer's copy against cp -a: a product of `files` files of `size` bytes each,
 // listed by qvpack's rules, installed into a fresh home and removed again. Counters:
-// peak resident memory (kB) after the run, to see that it does not grow with file size.
+// peak resident memory (kB) after the run, to see that it does not grow with file size, and
+// the processor time of each run with its child processes.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -74,6 +75,19 @@ struct Product {
   ~Product() { Registry::ResetInstance(); }
 };
 
+// Processor time of this process and its waited-for children (cp, the desktop tools), in
+// ms: on a shared machine the wall clock measures the other processes too.
+double CpuMs() {
+  double ms = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage u{};
+    getrusage(who, &u);
+    ms += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+          double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  }
+  return ms;
+}
+
 long PeakKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -83,7 +97,9 @@ long PeakKb() {
 void BM_Install(benchmark::State& state) {
   Product product(int(state.range(0)), size_t(state.range(1)));
   CScopedRecordingMessages quiet;
+  double cpu = 0;
   for (auto _ : state) {
+    const double start = CpuMs();
     CInstaller installer(product.plugin, CSpecialFolders::UnderRoot(product.home),
                          product.source + "install", product.source + "installdata.so");
     installer.Begin(false);
@@ -93,6 +109,7 @@ void BM_Install(benchmark::State& state) {
       state.SkipWithError("install failed");
       break;
     }
+    cpu += CpuMs() - start;
     state.PauseTiming();
     CInstaller remover(product.plugin, CSpecialFolders::UnderRoot(product.home),
                        product.home + "/opt/Product/install", product.source + "installdata.so");
@@ -103,18 +120,23 @@ void BM_Install(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * state.range(1));
   state.counters["peak_kB"] = double(PeakKb());
+  state.counters["cpu_ms"] = cpu / double(state.iterations());
 }
 
 void BM_CopyTree(benchmark::State& state) {
   Product product(int(state.range(0)), size_t(state.range(1)));
   const std::string target = product.home + "/copy";
+  double cpu = 0;
   for (auto _ : state) {
+    const double start = CpuMs();
     std::system(("cp -a '" + product.source + "' '" + target + "'").c_str());
+    cpu += CpuMs() - start;
     state.PauseTiming();
     std::system(("rm -rf '" + target + "'").c_str());
     state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * state.range(1));
+  state.counters["cpu_ms"] = cpu / double(state.iterations());
 }
 
 // 200 files of 64 KB, 20 files of 4 MB, 2 files of 64 MB.

@@ -58,7 +58,9 @@ bool DescribeAvi(FILE* f, const qv::filter::VideoSettings& settings, AviOutcome*
       format->streams[stream]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
     stream = source.BestVideoStream();
   }
-  if (!source.OpenDecoder(stream)) return false;
+  qv::filter::CPreviewStrip& strip = outcome->strip;
+  const bool preview = strip.Plan(settings, facts.width, facts.height);
+  if (!source.OpenDecoder(stream, strip.FrameSize().width, strip.FrameSize().height)) return false;
 
   VideoInfo& info = outcome->info;
   info.videoWidth = facts.width;
@@ -74,8 +76,7 @@ bool DescribeAvi(FILE* f, const qv::filter::VideoSettings& settings, AviOutcome*
     info.audioSamples = uint32_t(double(info.duration) * 1e-7 * info.audioSampleRate);
 
   bool decoded = false;
-  qv::filter::CPreviewStrip& strip = outcome->strip;
-  if (strip.Plan(settings, facts.width, facts.height)) {
+  if (preview) {
     if (!strip.Allocate()) return false;
     const AVStream* st = format->streams[stream];
     int64_t origin = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;

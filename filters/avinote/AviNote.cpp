@@ -12,7 +12,7 @@ namespace {
 
 using namespace qv::filter;
 
-VideoFilter g_filter{"avi", false, {}};
+VideoFilter g_filter{"avi", false, nullptr, {}};
 
 int32_t Init();
 int32_t Configure(QvWindow window);

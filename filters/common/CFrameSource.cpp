@@ -148,7 +148,7 @@ int CFrameSource::BestVideoStream() const {
   return index < 0 ? -1 : index;
 }
 
-bool CFrameSource::OpenDecoder(int index) {
+bool CFrameSource::OpenDecoder(int index, uint32_t needWidth, uint32_t needHeight) {
   if (!m_format || index < 0 || unsigned(index) >= m_format->nb_streams) return false;
   const AVStream* stream = m_format->streams[index];
   const AVCodecParameters* par = stream->codecpar;
@@ -162,6 +162,14 @@ bool CFrameSource::OpenDecoder(int index) {
   if (!m_codec || avcodec_parameters_to_context(m_codec, par) < 0) return false;
   m_codec->thread_count = 1;
   m_codec->max_pixels = int64_t(kMaxPixels);
+  // Decoders that can give half the picture do so while that still holds four times the
+  // size wanted. Smaller sizes are not used: their prediction drifts from frame to frame
+  // until the next key frame, visibly even in the reduced picture.
+  if (needWidth > 0 && needHeight > 0 && decoder->max_lowres > 0 &&
+      (par->width >> 1) >= 4 * int64_t(needWidth) &&
+      (par->height >> 1) >= 4 * int64_t(needHeight)) {
+    m_codec->lowres = 1;
+  }
   m_codec->pkt_timebase = stream->time_base;
   if (int r = avcodec_open2(m_codec, decoder, nullptr); r < 0) {
     Failed("avcodec_open2", r);
@@ -226,10 +234,24 @@ CFrameSource::FrameStatus CFrameSource::DecodeAt(int64_t target) {
   }
 }
 
+bool CFrameSource::ShownWellBefore(const AVPacket* packet, int64_t target) {
+  // Packets without a presentation time (AVI) carry their decoding time, which a frame
+  // reordered behind later ones (B-frames) precedes by less than the margin.
+  constexpr int64_t kMarginFrames = 4;
+  const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+  if (time == AV_NOPTS_VALUE || packet->duration <= 0 ||
+      packet->duration > INT64_MAX / (2 * kMarginFrames)) {
+    return false;
+  }
+  const int64_t margin = kMarginFrames * packet->duration;
+  return target > INT64_MIN + margin && time < target - margin;
+}
+
 CFrameSource::FrameStatus CFrameSource::DecodeFromSeek(int64_t target, uint32_t* packets,
                                                        int64_t* keyDts) {
   av_frame_unref(m_kept);
   av_frame_unref(m_frame);
+  m_codec->skip_frame = AVDISCARD_DEFAULT;
   // AVI stores decoding times only: with B-frames the times the decoder gives its frames
   // run late by its reordering delay.
   const bool decodeTimes = std::strcmp(m_format->iformat->name, "avi") == 0;
@@ -273,6 +295,10 @@ CFrameSource::FrameStatus CFrameSource::DecodeFromSeek(int64_t target, uint32_t*
     }
     if (m_packet->stream_index == m_stream) {
       if (*keyDts == AV_NOPTS_VALUE) *keyDts = m_packet->dts;
+      // Frames that no other frame refers to are not decoded while they are shown well
+      // before the target: the one shown at the target is among the last few.
+      m_codec->skip_frame =
+          ShownWellBefore(m_packet, target) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
       // A damaged packet is skipped: the next key frame may still decode.
       avcodec_send_packet(m_codec, m_packet);
     }

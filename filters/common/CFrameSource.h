@@ -58,7 +58,10 @@ class CFrameSource {
   // The stream of the best video stream (-1: none).
   int BestVideoStream() const;
   // Opens a decoder for stream `index`; false when there is none or its frame is too big.
-  bool OpenDecoder(int index);
+  // With the size the frames are reduced to, codecs that can decode at half the size
+  // (MPEG-1/2/4, H.263, MJPEG) do so while that keeps four times the size: Width() and
+  // Height() are then the decoded, smaller size.
+  bool OpenDecoder(int index, uint32_t needWidth = 0, uint32_t needHeight = 0);
   int DecoderStream() const { return m_stream; }
 
   // Decodes the frame shown at `target` (in the stream's time base): seeks back to the
@@ -84,6 +87,8 @@ class CFrameSource {
   // Decodes after a seek; Late when the first frame shown lies after the target.
   FrameStatus DecodeFromSeek(int64_t target, uint32_t* packets, int64_t* keyDts);
   bool Convert(const AVFrame* frame);
+  // Whether a packet's frame is shown more than a few frames before `target`.
+  static bool ShownWellBefore(const AVPacket* packet, int64_t target);
   void StartClock();
   static int Interrupt(void* self);
 

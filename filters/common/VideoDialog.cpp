@@ -39,17 +39,26 @@ ui::ControlTemplate NumberEdit(int id, int x, int y) {
   return edit;
 }
 
+// Room for the banner above the controls (the bitmaps are 40 pixels high).
+constexpr int kPictureHeight = 26;
+
 ui::DialogTemplate BuildDialog(VideoDialogStatus status) {
-  const int top = status.shown ? 16 : 0;
+  const int top = (status.picture ? kPictureHeight : 0) + (status.shown ? 16 : 0);
   ui::DialogTemplate dialog = ConfigurationDialog(260, 118 + top);
   std::vector<ui::ControlTemplate> c;
+  int y = 7;
+  if (status.picture) {
+    c.push_back(ui::Control(ControlKind::Picture, kIdVideoPicture, "", 7, y, 0, 0));
+    c.back().bitmap = status.picture;
+    y += kPictureHeight;
+  }
   if (status.shown) {
     c.push_back(
         ui::Control(ControlKind::Static, kIdVideoStatus,
                     LoadText(status.present ? kStrVideoLibraryPresent : kStrVideoLibraryMissing, 0),
-                    7, 7, 246, 8));
+                    7, y, 246, 8));
+    y += 16;
   }
-  int y = 7 + top;
   c.push_back(Label("Maximální velikost náhledu:", 7, y, 100));
   c.push_back(NumberEdit(kIdVideoWidth, 110, y));
   c.push_back(Label("x", 141, y, 8));

@@ -4,7 +4,8 @@
 // Controls: edits 1000 (width), 1001 (height), 1007 (frames), 1002 (position), 1008
 // (next position), 1004 and 1005 (minimum width and height), digits only; check box 1006
 // ("onlyinfo"); static 1003 with entry 8 or 7 (the decoding libraries are present or
-// not) in the filters that show it. OK applies AcceptVideoSettings: a refused entry shows
+// not) in the filters that show it; picture 1009 at the top with the filter's bitmap
+// (103, 104) in the filters that have one. OK applies AcceptVideoSettings: a refused entry shows
 // entry 6 in an error box captioned with entry 1 and the dialog stays open; accepted
 // values are stored with the reduced frame count.
 #pragma once
@@ -13,6 +14,7 @@
 
 #include "filters/common/FilterPlugin.h"
 #include "filters/common/VideoSettings.h"
+#include "platform/ui/DialogBox.h"
 
 namespace qv::filter {
 
@@ -32,11 +34,13 @@ enum : int {
   kIdVideoOnlyInfo = 1006,
   kIdVideoFrames = 1007,
   kIdVideoNextPosition = 1008,
+  kIdVideoPicture = 1009,
 };
 
 struct VideoDialogStatus {
-  bool shown = false;    // static 1003 is part of the dialog
-  bool present = false;  // entry 8 when true, else 7
+  bool shown = false;                           // static 1003 is part of the dialog
+  bool present = false;                         // entry 8 when true, else 7
+  const ui::BitmapResource* picture = nullptr;  // shown at the top when set
 };
 
 // Shows the dialog; returns 0, as Configure does.

@@ -17,7 +17,7 @@ int32_t InitVideoFilter(FilterPlugInfo* info, VideoFilter* filter) {
 
 int32_t ConfigureVideoFilter(QvWindow window, FilterPlugInfo* info, VideoFilter* filter) {
   return ConfigureVideo(window, &filter->settings, info->settingsKey,
-                        {filter->showStatus, filter->available});
+                        {filter->showStatus, filter->available, filter->picture});
 }
 
 FilePtr OpenVideoRequest(const VideoFilter& filter, const FilterRequest* request,

@@ -8,12 +8,14 @@
 #include "filters/common/FilterFile.h"
 #include "filters/common/FilterPlugin.h"
 #include "filters/common/VideoSettings.h"
+#include "platform/ui/DialogBox.h"
 
 namespace qv::filter {
 
 struct VideoFilter {
-  const char* demuxers;  // all of them must be there for the filter to work
-  bool showStatus;       // dialog 102 shows static 1003 (entry 8 or 7)
+  const char* demuxers;               // all of them must be there for the filter to work
+  bool showStatus;                    // dialog 102 shows static 1003 (entry 8 or 7)
+  const ui::BitmapResource* picture;  // dialog 102's banner, null for none
   VideoSettings settings;
   bool available = false;  // set by Init
 };

@@ -51,7 +51,10 @@ bool DescribeMovie(FILE* f, const qv::filter::VideoSettings& settings, MovieOutc
   const AVStream* st = format->streams[stream];
   const AVCodecParameters* par = st->codecpar;
   if (par->width <= 0 || par->height <= 0) return Failed("the video format's size");
-  if (!source.OpenDecoder(stream)) return Failed("open the video decoder");
+  qv::filter::CPreviewStrip& strip = outcome->strip;
+  const bool preview = strip.Plan(settings, uint32_t(par->width), uint32_t(par->height));
+  if (!source.OpenDecoder(stream, strip.FrameSize().width, strip.FrameSize().height))
+    return Failed("open the video decoder");
 
   VideoInfo& info = outcome->info;
   info.videoWidth = uint32_t(par->width);
@@ -79,8 +82,7 @@ bool DescribeMovie(FILE* f, const qv::filter::VideoSettings& settings, MovieOutc
     }
   }
 
-  qv::filter::CPreviewStrip& strip = outcome->strip;
-  if (strip.Plan(settings, info.videoWidth, info.videoHeight)) {
+  if (preview) {
     if (!strip.Allocate()) return false;
     for (uint32_t i = 0; i < strip.Frames() && strip.Data(); ++i) {
       uint64_t percent = settings.position + uint64_t(i) * settings.nextPosition;

@@ -9,7 +9,10 @@ namespace {
 
 using namespace qv::filter;
 
-VideoFilter g_filter{qv::movie::kDemuxers, true, {}};
+#include "resources/filters/movie_bitmap.inc"
+const qv::ui::BitmapResource kPicture{104, kBitmap104, sizeof(kBitmap104)};
+
+VideoFilter g_filter{qv::movie::kDemuxers, true, &kPicture, {}};
 
 int32_t Init();
 int32_t Configure(QvWindow window);

@@ -10,7 +10,10 @@ namespace {
 
 using namespace qv::filter;
 
-VideoFilter g_filter{"mov", true, {}};
+#include "resources/filters/qtnote_bitmap.inc"
+const qv::ui::BitmapResource kPicture{103, kBitmap103, sizeof(kBitmap103)};
+
+VideoFilter g_filter{"mov", true, &kPicture, {}};
 
 int32_t Init();
 int32_t Configure(QvWindow window);

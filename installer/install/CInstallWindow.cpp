@@ -17,6 +17,7 @@
 #include "installer/install/InstallFiles.h"
 #include "installer/install/InstallStrings.h"
 #include "platform/CodePage.h"
+#include "platform/Shell.h"
 #include "platform/ui/MessageBox.h"
 
 namespace qv {
@@ -122,7 +123,10 @@ CInstallDialog::CInstallDialog(CInstaller& installer, CPluginBinding& binding,
   // For one user there are no all-users folders to choose.
   m_allUsers->setEnabled(c.allUsers != 0);
   const QPixmap picture(QString(":/installdata/%1").arg(m_binding.Plugin().data->bitmapId));
-  if (!picture.isNull()) m_picture->setPixmap(picture);
+  if (!picture.isNull()) {
+    m_picture->setPixmap(picture);
+    m_picture->setFixedSize(picture.size());  // a picture static keeps its bitmap's size
+  }
 
   connect(m_install, &QPushButton::clicked, this, [this] { OnInstall(); });
   connect(m_browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
@@ -159,6 +163,8 @@ void CInstallDialog::Working(bool working) {
 }
 
 void CInstallDialog::Pump() { QApplication::processEvents(); }
+
+void CInstallDialog::OpenFolder(const std::string& folder) { OpenUrl(folder); }
 
 void CInstallDialog::Start() {
   m_installer.Context().dialog = this;

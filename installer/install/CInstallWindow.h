@@ -42,6 +42,7 @@ class CInstallDialog : public QDialog, public IInstallerView {
   void Progress(uint32_t position, uint32_t maximum) override;
   void Working(bool working) override;
   void Pump() override;
+  void OpenFolder(const std::string& folder) override;
 
   // The steps after the dialog appeared: list, plug-in, preparation or removal.
   void Start();

@@ -370,6 +370,10 @@ CInstaller::Step CInstaller::Install(const std::string& typedTarget) {
     }
   }
   Ask(10, MsgButtons::Ok, MsgIcon::Information, text);
+  const std::string group = shell.programs + Field(m_data.programGroup);
+  if (m_view && m_shortcutsMade && m_context.createProgramGroup && IsFolder(group)) {
+    m_view->OpenFolder(group);
+  }
   return Step::Done;
 }
 

@@ -32,6 +32,8 @@ class IInstallerView {
   virtual void Working(bool working) {}
   // Lets pending window events run (repaint the progress) during long steps.
   virtual void Pump() {}
+  // Shows a folder in the desktop's file manager: the program group after installing.
+  virtual void OpenFolder(const std::string& folder) {}
 };
 
 class CInstaller {

@@ -106,6 +106,7 @@ uint32_t ConfirmLicence(const InstallData& data, const InstallContext& context) 
         std::string(e->name, strnlen(e->name, kInstallPathMax)));
   }
   ui::DialogCallbacks callbacks;
+  callbacks.onInit = [](ui::IDialogControls& c) { c.SetFocus(1001); };
   // "Ne" ends the installation only when the user confirms it.
   callbacks.onCancel = [&](ui::IDialogControls&) {
     return ui::MessageBox(context.dialog, Strings().Text(2), Strings().Text(3), MsgButtons::YesNo,

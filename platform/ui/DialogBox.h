@@ -13,6 +13,7 @@
 // dialog gives 2.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,12 +35,27 @@ enum class ControlKind {
   Edit,
   MultiLineEdit,
   CheckBox,
-  Radio,      // a radio button; consecutive radios form a group until groupStart
+  Radio,  // a radio button; consecutive radios form a group until groupStart
   GroupBox,
   PushButton,
   Slider,
   ListBox,
   ComboBox,
+  Picture,  // a static picture: `bitmap` at its own size, its top left at (x, y)
+};
+
+// A bitmap resource of the module that shows the dialog: its number and its encoded
+// bytes (PNG or BMP), compiled into that module.
+struct BitmapResource {
+  int id = 0;
+  const unsigned char* data = nullptr;
+  size_t size = 0;
+};
+
+// A picture's size in pixels; 0 x 0 for none (or bytes that do not decode).
+struct PixelSize {
+  int width = 0, height = 0;
+  bool operator==(const PixelSize&) const = default;
 };
 
 // Geometry in dialog units (a quarter of the average character width, an eighth of
@@ -49,20 +65,21 @@ struct ControlTemplate {
   int id = kIdStatic;
   std::string text;  // ANSI: caption, label or initial text
   int x = 0, y = 0, width = 0, height = 0;
-  int limit = 0;              // edit: most characters that can be typed (0: none)
-  bool digitsOnly = false;    // edit: only 0-9 can be typed
-  bool password = false;      // edit: characters hidden
-  bool readOnly = false;      // edit
-  bool groupStart = false;    // radio: first button of a new group
-  bool isDefault = false;     // push button: pressed by Enter
-  bool endsDialog = false;    // push button other than OK/Cancel: ends with its number
-  int minimum = 0, maximum = 100;  // slider range
-  std::vector<std::string> items;  // list / combo box entries (ANSI)
+  int limit = 0;                           // edit: most characters that can be typed (0: none)
+  bool digitsOnly = false;                 // edit: only 0-9 can be typed
+  bool password = false;                   // edit: characters hidden
+  bool readOnly = false;                   // edit
+  bool groupStart = false;                 // radio: first button of a new group
+  bool isDefault = false;                  // push button: pressed by Enter
+  bool endsDialog = false;                 // push button other than OK/Cancel: ends with its number
+  int minimum = 0, maximum = 100;          // slider range
+  std::vector<std::string> items;          // list / combo box entries (ANSI)
+  const BitmapResource* bitmap = nullptr;  // picture: what it shows (kept by the caller)
 };
 
 // A control of `kind` with its number, text and place; other fields keep defaults.
-inline ControlTemplate Control(ControlKind kind, int id, std::string text, int x, int y,
-                               int width, int height) {
+inline ControlTemplate Control(ControlKind kind, int id, std::string text, int x, int y, int width,
+                               int height) {
   ControlTemplate c;
   c.kind = kind;
   c.id = id;
@@ -75,8 +92,8 @@ inline ControlTemplate Control(ControlKind kind, int id, std::string text, int x
 }
 
 struct DialogTemplate {
-  int id = 0;            // resource number (e.g. 102)
-  std::string caption;   // ANSI
+  int id = 0;                 // resource number (e.g. 102)
+  std::string caption;        // ANSI
   int width = 0, height = 0;  // dialog units
   std::vector<ControlTemplate> controls;
 };
@@ -96,6 +113,13 @@ class QV_UI_API IDialogControls {
   virtual void SetValue(int id, int value) = 0;
   virtual void SetEnabled(int id, bool enabled) = 0;
   virtual bool Enabled(int id) const = 0;
+  // The keyboard focus: onInit may put it on a control, as an init procedure does; when
+  // none was given it, the shown dialog picks the first that takes it. Focus() is the
+  // number of the control that has been given it, kIdStatic for none.
+  virtual void SetFocus(int id) = 0;
+  virtual int Focus() const = 0;
+  // The size of the picture that a Picture control shows.
+  virtual PixelSize PictureSize(int id) const = 0;
   // Presses a button as a user would: 1 runs onOk, 2 cancels, others run onCommand.
   // True when the dialog has ended.
   virtual bool Press(int id) = 0;

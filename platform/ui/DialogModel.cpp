@@ -143,6 +143,19 @@ bool CModelDialog::Enabled(int id) const {
   return c && c->enabled;
 }
 
+void CModelDialog::SetFocus(int id) {
+  const Control* c = Find(id);
+  if (c && c->enabled && c->tmpl->kind != ControlKind::Static &&
+      c->tmpl->kind != ControlKind::GroupBox && c->tmpl->kind != ControlKind::Picture) {
+    m_focus = id;
+  }
+}
+
+PixelSize CModelDialog::PictureSize(int id) const {
+  const Control* c = Find(id);
+  return c && c->tmpl->kind == ControlKind::Picture ? DecodedSize(c->tmpl->bitmap) : PixelSize{};
+}
+
 bool CModelDialog::Press(int id) {
   Control* c = Find(id);
   if (c && !c->enabled) return Ended() != 0;

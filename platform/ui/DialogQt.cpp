@@ -1,14 +1,18 @@
 // The Qt Widgets side of DialogBox: every control of the template becomes a widget
 // whose objectName is its number; clicks go through CDialogRun::HandleCommand.
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,6 +50,9 @@ class CQtDialog : public CDialogRun {
   bool Enabled(int id) const override;
   bool Press(int id) override;
   Window Owner() const override { return m_window.get(); }
+  void SetFocus(int id) override;
+  int Focus() const override;
+  PixelSize PictureSize(int id) const override;
 
   int Exec() { return m_window->exec(); }
 
@@ -63,8 +70,7 @@ class CQtDialog : public CDialogRun {
   std::unique_ptr<CQtDialogWindow> m_window;
 };
 
-CQtDialog::CQtDialog(Window owner, const DialogTemplate& dialog,
-                     const DialogCallbacks& callbacks)
+CQtDialog::CQtDialog(Window owner, const DialogTemplate& dialog, const DialogCallbacks& callbacks)
     : CDialogRun(dialog, callbacks),
       m_window(std::make_unique<CQtDialogWindow>(AsWidget(owner), this)) {
   m_window->setObjectName(QString::number(dialog.id));
@@ -85,6 +91,7 @@ CQtDialog::CQtDialog(Window owner, const DialogTemplate& dialog,
     QWidget* w = Create(t, group);
     w->setObjectName(t.id == kIdStatic ? QString() : QString::number(t.id));
     w->setGeometry(int(t.x * ux), int(t.y * uy), int(t.width * ux), int(t.height * uy));
+    if (t.kind == ControlKind::Picture) w->resize(w->sizeHint());  // the picture's own size
   }
 }
 
@@ -110,10 +117,20 @@ QWidget* CQtDialog::Create(const ControlTemplate& t, QButtonGroup* group) {
   const QString text = FromAnsi(t.text);
   const int id = t.id;
   switch (t.kind) {
-    case ControlKind::Static: return new QLabel(text, parent);
+    case ControlKind::Static:
+      return new QLabel(text, parent);
+    case ControlKind::Picture: {
+      auto* picture = new QLabel(parent);
+      QImage image;
+      if (t.bitmap && t.bitmap->data) image.loadFromData(t.bitmap->data, int(t.bitmap->size));
+      if (!image.isNull()) picture->setPixmap(QPixmap::fromImage(image));
+      return picture;
+    }
     case ControlKind::Edit:
-    case ControlKind::MultiLineEdit: return CreateEdit(t);
-    case ControlKind::GroupBox: return new QGroupBox(text, parent);
+    case ControlKind::MultiLineEdit:
+      return CreateEdit(t);
+    case ControlKind::GroupBox:
+      return new QGroupBox(text, parent);
     case ControlKind::CheckBox:
     case ControlKind::Radio:
     case ControlKind::PushButton: {
@@ -214,6 +231,25 @@ bool CQtDialog::Enabled(int id) const {
   return w && w->isEnabled();
 }
 
+void CQtDialog::SetFocus(int id) {
+  if (QWidget* w = Widget(id)) w->setFocus(Qt::OtherFocusReason);
+}
+
+int CQtDialog::Focus() const {
+  QWidget* w = m_window->focusWidget();
+  bool ok = false;
+  const int id = w ? w->objectName().toInt(&ok) : 0;
+  return ok ? id : kIdStatic;
+}
+
+PixelSize CQtDialog::PictureSize(int id) const {
+  const ControlTemplate* t = FindTemplate(id);
+  auto* label = qobject_cast<QLabel*>(Widget(id));
+  if (!t || t->kind != ControlKind::Picture || !label) return {};
+  const QPixmap pixmap = label->pixmap();
+  return {pixmap.width(), pixmap.height()};
+}
+
 bool CQtDialog::Press(int id) {
   if (auto* b = qobject_cast<QAbstractButton*>(Widget(id))) {
     b->click();  // does nothing when disabled, like a user's click
@@ -228,6 +264,16 @@ bool CQtDialog::Press(int id) {
 std::unique_ptr<CDialogRun> MakeQtDialog(Window owner, const DialogTemplate& dialog,
                                          const DialogCallbacks& callbacks) {
   return std::make_unique<CQtDialog>(owner, dialog, callbacks);
+}
+
+PixelSize DecodedSize(const BitmapResource* bitmap) {
+  if (!bitmap || !bitmap->data || bitmap->size > size_t(INT32_MAX)) return {};
+  QByteArray bytes =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(bitmap->data), qsizetype(bitmap->size));
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer);
+  const QSize size = reader.canRead() ? reader.size() : QSize();
+  return size.isValid() ? PixelSize{size.width(), size.height()} : PixelSize{};
 }
 
 int ExecQtDialog(CDialogRun& run) {

@@ -52,6 +52,9 @@ class CModelDialog : public CDialogRun {
   bool Enabled(int id) const override;
   bool Press(int id) override;
   Window Owner() const override { return nullptr; }
+  void SetFocus(int id) override;
+  int Focus() const override { return m_focus; }
+  PixelSize PictureSize(int id) const override;
 
  private:
   struct Control {
@@ -66,7 +69,11 @@ class CModelDialog : public CDialogRun {
   const Control* Find(int id) const;
 
   std::map<int, Control> m_controls;
+  int m_focus = kIdStatic;
 };
+
+// The size of an encoded picture (its header only); 0 x 0 when it does not decode.
+PixelSize DecodedSize(const BitmapResource* bitmap);
 
 // Builds the Qt dialog; null when there is no QApplication to build it with.
 std::unique_ptr<CDialogRun> MakeQtDialog(Window owner, const DialogTemplate& dialog,

@@ -70,6 +70,7 @@ TEST_F(InstallDataTest, LicenceAnswers) {
     bool stillOpen = false;
     ui::SetDialogScript([&](int id, ui::IDialogControls& controls) {
       ASSERT_EQ(id, 102);
+      EXPECT_EQ(controls.Focus(), 1001);  // the agreement has the focus
       licence = controls.Text(1001);
       question = controls.Text(1002);
       for (int button : c.presses) stillOpen = !controls.Press(button);

@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
+#include <cstdlib>
 
 #include "InstallFixture.h"
 #include "installer/install/CInstallWindow.h"
@@ -85,6 +88,11 @@ TEST(InstallWindow, DialogControlsAndBackground) {
     for (int id : {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1009, 1010}) {
       EXPECT_NE(dialog.findChild<QWidget*>(QString::number(id)), nullptr) << id;
     }
+    // Bitmap 101 of the plug-in, at its own size.
+    auto* picture = dialog.findChild<QLabel*>("1009");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixmap().size(), QSize(120, 240));
+    EXPECT_EQ(picture->size(), QSize(120, 240));
     auto* target = dialog.findChild<QLineEdit*>("1003");
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->text().toStdString(), f.home + "/opt/Quorvane 3/");
@@ -106,6 +114,20 @@ TEST(InstallWindow, DialogControlsAndBackground) {
         title = image.pixelColor(x, y) == QColor(30, 95, 165);
     }
     EXPECT_TRUE(title);
+
+    // QV_INSTALLER_SCREENSHOT=FILE.png: the background with the dialog in its middle, as
+    // the README shows it.
+    if (const char* out = std::getenv("QV_INSTALLER_SCREENSHOT")) {
+      background.resize(720, 420);
+      dialog.adjustSize();
+      QImage shot = background.grab().toImage();
+      QPainter painter(&shot);
+      const QPixmap window = dialog.grab();
+      painter.drawPixmap((shot.width() - window.width()) / 2,
+                         (shot.height() - window.height()) / 2 + 30, window);
+      painter.end();
+      EXPECT_TRUE(shot.save(out));
+    }
   }
   if (binding.Plugin().onExit) binding.Plugin().onExit();
   binding.Release();

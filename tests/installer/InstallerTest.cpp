@@ -11,6 +11,7 @@
 #include "InstallFixture.h"
 #include "installer/install/CInstaller.h"
 #include "installer/install/InstallFiles.h"
+#include "installer/install/InstallStrings.h"
 #include "platform/Crc32.h"
 #include "platform/Registry.h"
 
@@ -43,6 +44,15 @@ InstallPlugin MakePlugin(InstallData& data) {
   return p;
 }
 
+// The dialog's part the engine calls: here only the folders it opens.
+class CRecordingView : public IInstallerView {
+ public:
+  void Status(const std::string&) override {}
+  void Progress(uint32_t, uint32_t) override {}
+  void OpenFolder(const std::string& folder) override { opened.push_back(folder); }
+  std::vector<std::string> opened;
+};
+
 // One fixture product with its installer runs.
 class CInstallRun {
  public:
@@ -51,6 +61,7 @@ class CInstallRun {
         std::make_unique<CInstaller>(plugin, CSpecialFolders::UnderRoot(f.home),
                                      selfFolder + "install", selfFolder + "installdata.so");
     installer->SetFreeSpaceQuery([this](const std::string&) { return freeSpace; });
+    installer->SetView(&view);
     return installer;
   }
   // Runs install mode to its end: the result of Install, or Close when it ended before.
@@ -59,6 +70,8 @@ class CInstallRun {
     if (!installer->Begin(false) || !installer->DialogReady()) return CInstaller::Step::Close;
     const CInstaller::Step prepared = installer->Prepare();
     if (prepared == CInstaller::Step::Close) return prepared;
+    installer->Context().createProgramGroup = programGroup;
+    installer->Context().createDesktopIcons = desktopIcons;
     return installer->Install(target.empty() ? installer->Target() : target);
   }
   bool Uninstall() {
@@ -98,6 +111,8 @@ class CInstallRun {
   CInstallFixture f;
   InstallPlugin plugin = MakePlugin(f.data);
   std::optional<uint64_t> freeSpace = uint64_t(1) << 40;
+  uint32_t programGroup = 1, desktopIcons = 1;
+  CRecordingView view;
 };
 
 // The product's keys and values (empty parent keys, as every system has, do not count).
@@ -137,6 +152,8 @@ TEST_F(InstallerTest, InstallsAndUninstallsLeavingTheHomeAsItWas) {
   const std::string dir = r.Installed();
   EXPECT_EQ(messages.Ids(), (std::vector<uint32_t>{10}));
   EXPECT_EQ(g_hooks, (std::vector<std::string>{"ready", "before install", "after install"}));
+  // After the success box the program group is shown.
+  EXPECT_EQ(r.view.opened, (std::vector<std::string>{f.home + "/share/applications/Quorvane 3/"}));
 
   // Contents, modes (no set-id; 0x21 adds the owner's write bit) and times.
   EXPECT_EQ(ReadText(dir + "bin/qvview"), ReadText(f.source + "bin/qvview"));
@@ -290,6 +307,17 @@ TEST_F(InstallerTest, FailuresRestoreTreeAndKeys) {
 TEST_F(InstallerTest, TargetOneShorterThanTheLimitIsTaken) {
   CInstallRun r;
   EXPECT_EQ(r.Install(r.TargetOfLength(kInstallPathMax - r.Longest() - 1)), CInstaller::Step::Done);
+}
+
+TEST_F(InstallerTest, WithoutShortcutOptionsTheBoxSaysDoneAlone) {
+  CInstallRun r;
+  r.programGroup = r.desktopIcons = 0;
+  ASSERT_EQ(r.Install(), CInstaller::Step::Done);
+  ASSERT_EQ(messages.Ids(), (std::vector<uint32_t>{10}));
+  EXPECT_EQ(messages.Shown()[0].text, InstallStrings().Text(10));
+  EXPECT_FALSE(Exists(r.f.home + "/share/applications/Quorvane 3"));
+  EXPECT_FALSE(Exists(r.f.home + "/Desktop/Quorvane 3.desktop"));
+  EXPECT_TRUE(r.view.opened.empty());  // no group to show
 }
 
 TEST_F(InstallerTest, FreeSpaceEqualToTheSizeAsksNothing) {

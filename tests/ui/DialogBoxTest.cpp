@@ -1,7 +1,5 @@
 // DialogBox and MessageBox driven by control numbers. Built twice: on the plain model
 // (no display) and, with QV_UI_TEST_QT, on real Qt widgets under the offscreen platform.
-#include "platform/ui/DialogBox.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/ui/DialogBox.h"
 #include "platform/ui/FileDialogs.h"
 
 #ifdef QV_UI_TEST_QT
@@ -68,8 +67,20 @@ DialogTemplate Sample() {
   ok.isDefault = true;
   ControlTemplate cancel = Control(ControlKind::PushButton, kIdCancel, "Storno", 145, 130, 50, 14);
   d.controls = {Control(ControlKind::Static, kIdStatic, "Label", 70, 5, 30, 10),
-                edit, password, r1, r2, r3, r4, slider, list, combo, browse, finish, check,
-                ok, cancel};
+                edit,
+                password,
+                r1,
+                r2,
+                r3,
+                r4,
+                slider,
+                list,
+                combo,
+                browse,
+                finish,
+                check,
+                ok,
+                cancel};
   return d;
 }
 
@@ -153,12 +164,71 @@ TEST(DialogBox, SlidersListsAndCodePageTexts) {
   DialogBox(nullptr, Sample(), {});
 }
 
+// A 24-bit bottom-up BMP of w x h pixels, as a bitmap resource holds it.
+std::vector<unsigned char> Bmp(int w, int h) {
+  const int row = (w * 3 + 3) / 4 * 4;
+  const uint32_t size = uint32_t(54 + row * h);
+  std::vector<unsigned char> b(size, 0x80);
+  auto put = [&](size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + size_t(i)] = (unsigned char)(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, size, 4);
+  put(6, 0, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, uint32_t(w), 4);
+  put(22, uint32_t(h), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (size_t at = 30; at < 54; ++at) b[at] = 0;
+  return b;
+}
+
+TEST(DialogBox, PicturesShowTheirBitmapAndInitSetsTheFocus) {
+  const std::vector<unsigned char> bmp = Bmp(5, 3), junk(40, 'x');
+  const BitmapResource picture{103, bmp.data(), bmp.size()}, broken{104, junk.data(), junk.size()};
+  DialogTemplate d = Sample();
+  ControlTemplate shown = Control(ControlKind::Picture, 1060, "", 150, 110, 1, 1);
+  shown.bitmap = &picture;
+  ControlTemplate bad = Control(ControlKind::Picture, 1061, "", 160, 110, 1, 1);
+  bad.bitmap = &broken;
+  d.controls.push_back(shown);
+  d.controls.push_back(bad);
+  DialogCallbacks callbacks;
+  callbacks.onInit = [](IDialogControls& c) {
+    c.SetFocus(1060);  // a picture takes no focus
+    c.SetFocus(1001);
+  };
+  bool ran = false;
+  ScriptGuard guard([&](int, IDialogControls& c) {
+    ran = true;
+    EXPECT_EQ(c.Focus(), 1001);
+    EXPECT_EQ(c.PictureSize(1060), (PixelSize{5, 3}));
+    EXPECT_EQ(c.PictureSize(1061), PixelSize{});
+    EXPECT_EQ(c.PictureSize(1001), PixelSize{});  // not a picture
+#ifdef QV_UI_TEST_QT
+    auto* label = static_cast<QWidget*>(c.Owner())->findChild<QWidget*>("1060");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->size(), QSize(5, 3));  // the control takes the picture's size
+#endif
+  });
+  DialogBox(nullptr, d, callbacks);
+  EXPECT_TRUE(ran);
+}
+
 TEST(DialogControls, UnsignedValue) {
   struct Case {
     const char* text;
     std::optional<uint32_t> value;
-  } cases[] = {{"0", 0u}, {"42", 42u}, {"4294967295", 4294967295u}, {"4294967296", std::nullopt},
-               {"", std::nullopt}, {"12a", std::nullopt}, {"-1", std::nullopt},
+  } cases[] = {{"0", 0u},
+               {"42", 42u},
+               {"4294967295", 4294967295u},
+               {"4294967296", std::nullopt},
+               {"", std::nullopt},
+               {"12a", std::nullopt},
+               {"-1", std::nullopt},
                {" 1", std::nullopt}};
   DialogTemplate d;
   d.controls = {Control(ControlKind::Edit, 7, "", 0, 0, 10, 10)};

@@ -17,7 +17,10 @@
 
 #include "PluginFixture.h"
 #include "filters/common/FilterSettings.h"
+#include "filters/common/VideoDialog.h"
+#include "platform/CodePage.h"
 #include "platform/Registry.h"
+#include "platform/ui/DialogBox.h"
 
 namespace qvtest {
 
@@ -102,6 +105,26 @@ inline VideoResult DescribeVideo(qv::CFilterHost& host, const std::string& path)
   EXPECT_EQ(result.data, nullptr);
   EXPECT_EQ(result.info, nullptr);
   return v;
+}
+
+// What dialog 102 of a filter shows above its settings: static 1003 (UTF-8, empty when
+// it is not there) and the size of picture 1009 (0 x 0 when it is not there).
+struct VideoDialogTop {
+  std::string status;
+  qv::ui::PixelSize picture;
+};
+
+inline VideoDialogTop OpenVideoDialog(qv::CFilterHost& host) {
+  VideoDialogTop top;
+  qv::ui::SetDialogScript([&](int id, qv::ui::IDialogControls& c) {
+    EXPECT_EQ(id, 102);
+    top.status = qv::AnsiToUtf8(c.Text(qv::filter::kIdVideoStatus));
+    top.picture = c.PictureSize(qv::filter::kIdVideoPicture);
+    c.Press(qv::ui::kIdCancel);
+  });
+  EXPECT_EQ(host.Info()->Configure(nullptr), 0);
+  qv::ui::SetDialogScript({});
+  return top;
 }
 
 // Every sample a little damaged: truncated at several points and with bytes overwritten

@@ -8,7 +8,9 @@
 
 #include "VideoSamples.h"
 #include "filters/avinote/AviHeader.h"
+#include "filters/common/CFrameSource.h"
 #include "filters/common/FilterFile.h"
+#include "filters/common/PreviewScale.h"
 #include "filters/common/VideoDialog.h"
 #include "platform/CodePage.h"
 #include "platform/ui/MessageBox.h"
@@ -76,6 +78,36 @@ TEST(AviNote, ColumnsMatchFfmpegAreaScaling) {
         diff += std::abs(int(r.block[y * 1500 + i * 300 + x]) - int(expected[y * 300 + x]));
     EXPECT_LT(diff / (75 * 300), 3.0) << "frame " << frames[i];
   }
+}
+
+// Asked for small previews, the MPEG-4 decoder gives half the size (lowres); the reduced
+// picture is the one a full-size decoding gives.
+TEST(FrameSource, SmallerDecodingGivesTheSamePreview) {
+  using qv::filter::CFrameSource;
+  struct Decoded {
+    uint32_t width = 0;
+    Bytes reduced = Bytes(40 * 30 * 3);
+  };
+  auto decode = [](uint32_t needWidth, uint32_t needHeight) {
+    Decoded d;
+    CFrameSource source;
+    EXPECT_TRUE(source.Open(VideoFixture("testsrc2.avi").c_str(), "avi", false));
+    EXPECT_TRUE(source.OpenDecoder(source.BestVideoStream(), needWidth, needHeight));
+    EXPECT_EQ(source.DecodeAt(source.StreamTime(25000000)), CFrameSource::FrameStatus::Ok);
+    d.width = source.Width();
+    EXPECT_TRUE(qv::filter::ReduceAreaAverage(source.Bgr(), source.Width(), source.Height(),
+                                              size_t(3) * source.Width(), d.reduced.data(), 40, 30,
+                                              40 * 3));
+    return d;
+  };
+  const Decoded full = decode(0, 0), small = decode(40, 30);
+  EXPECT_EQ(full.width, 320u);
+  EXPECT_EQ(small.width, 160u);           // still four times the 40 wanted
+  EXPECT_EQ(decode(41, 30).width, 320u);  // half of 320 would be under four times 41
+  double diff = 0;
+  for (size_t i = 0; i < full.reduced.size(); ++i)
+    diff += std::abs(int(full.reduced[i]) - int(small.reduced[i]));
+  EXPECT_LT(diff / double(full.reduced.size()), 3.0);
 }
 
 TEST(AviNote, RawPicturesComeOutTopRowFirst) {
@@ -333,7 +365,8 @@ TEST(VideoDialog, OkRulesAndReductions) {
     qv::ui::SetDialogScript([&](int id, qv::ui::IDialogControls& controls) {
       EXPECT_EQ(id, 102);
       openedWidth = controls.Text(kIdVideoWidth);
-      EXPECT_FALSE(controls.Has(kIdVideoStatus));  // avinote shows no library status
+      EXPECT_FALSE(controls.Has(kIdVideoStatus));   // avinote shows no library status
+      EXPECT_FALSE(controls.Has(kIdVideoPicture));  // nor a banner
       for (const auto& [control, text] : c.entries) controls.SetText(control, text);
       controls.SetChecked(kIdVideoOnlyInfo, true);
       ended = controls.Press(qv::ui::kIdOk);

@@ -111,16 +111,11 @@ TEST(Movie, RefusedFiles) {
   EXPECT_EQ(DescribeVideo(*host, WriteFile("empty.mpg", "")).ok, 0);
 }
 
-TEST(Movie, DialogShowsWhetherTheLibrariesArePresent) {
+TEST(Movie, DialogShowsItsBannerAndWhetherTheLibrariesArePresent) {
   auto host = LoadVideoPlugin("movie");
-  std::string status;
-  qv::ui::SetDialogScript([&](int, qv::ui::IDialogControls& c) {
-    status = qv::AnsiToUtf8(c.Text(qv::filter::kIdVideoStatus));
-    c.Press(qv::ui::kIdCancel);
-  });
-  host->Info()->Configure(nullptr);
-  qv::ui::SetDialogScript({});
-  EXPECT_EQ(status, "Rozšíření DirectX Media 6 nebo vyšší je v tomto systému nainstalováno.");
+  const VideoDialogTop top = OpenVideoDialog(*host);
+  EXPECT_EQ(top.status, "Rozšíření DirectX Media 6 nebo vyšší je v tomto systému nainstalováno.");
+  EXPECT_EQ(top.picture, (qv::ui::PixelSize{240, 40}));  // bitmap 104
 }
 
 TEST(Movie, DamagedFilesNeverCrash) {

@@ -17,6 +17,13 @@ std::string TextAtEnd(const VideoResult& r, size_t length) {
   return std::string(r.block.end() - std::ptrdiff_t(length), r.block.end());
 }
 
+TEST(QtNote, DialogShowsItsBannerAndWhetherTheLibrariesArePresent) {
+  auto host = LoadVideoPlugin("qtnote");
+  const VideoDialogTop top = OpenVideoDialog(*host);
+  EXPECT_EQ(top.status, "Rozšíření QuickTime je v tomto systému nainstalováno.");
+  EXPECT_EQ(top.picture, (qv::ui::PixelSize{240, 40}));  // bitmap 103
+}
+
 TEST(QtNote, TitleAndDateAfterTheStrip) {
   auto host = LoadVideoPlugin("qtnote");
   ASSERT_TRUE(host);
