@@ -54,16 +54,33 @@ HtmlExporterConfig HtmlExporterConfig::Load() {
   HtmlExporterConfig c;
   const char* s = kHtmlExporterSection;
   c.sort = ReadViewerDword(s, "Sort", c.sort);
+  if (c.sort > 4) c.sort = 0;
   c.ascending = ReadViewerDword(s, "Ascending", c.ascending);
+  if (c.ascending > 1) c.ascending = 0;
   c.columns = ReadViewerDword(s, "Columns", c.columns);
   c.icons = ReadViewerDword(s, "Icons", c.icons);
   c.thumbnails = ReadViewerDword(s, "Thumbnails", c.thumbnails);
   c.bytesOnly = ReadViewerDword(s, "Bytes Only", c.bytesOnly);
-  c.fontSize = int32_t(ReadViewerDword(s, "Font Size", uint32_t(c.fontSize)));
+  c.fontSize = std::clamp(int32_t(ReadViewerDword(s, "Font Size", uint32_t(c.fontSize))),
+                          kMinFontSize, kMaxFontSize);
   c.charset = Registry::Instance()
                   .GetString(Hive::CurrentUser, Section(), "Charset")
-                  .value_or(Str(kMsgDefaultCharset));
+                  .value_or(DefaultCharset());
   return c;
+}
+
+std::string DefaultCharset() {
+  const int codePage = CodePage();
+  return codePage == 1250 ? Str(kMsgDefaultCharset) : "Windows-" + std::to_string(codePage);
+}
+
+bool IsValidCharset(std::string_view charset) {
+  if (charset.empty() || charset.size() > HtmlExporterConfig::kMaxCharsetLength) return false;
+  for (const char c : charset) {
+    const bool ascii = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!ascii && c != '-' && c != '_' && c != '.' && c != ':') return false;
+  }
+  return true;
 }
 
 bool HtmlExporterConfig::Save() const {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "export/ExportWriter.h"
@@ -36,14 +37,27 @@ struct HtmlExporterConfig {
   uint32_t icons = 1;             // "Icons"
   uint32_t thumbnails = 1;        // "Thumbnails"
   uint32_t bytesOnly = 0;         // "Bytes Only"
-  int32_t fontSize = 1;           // "Font Size", -2 .. 6
-  std::string charset;            // "Charset"; default string 494 "Windows-1250"
+  int32_t fontSize = 1;           // "Font Size", kMinFontSize .. kMaxFontSize
+  std::string charset;            // "Charset"; default DefaultCharset()
 
+  static constexpr int32_t kMinFontSize = -2;
+  static constexpr int32_t kMaxFontSize = 6;
+  static constexpr size_t kMaxCharsetLength = 100;
+
+  // Values out of range read as their defaults ("Font Size" is clamped); a charset
+  // is kept as stored (the pages escape it).
   static HtmlExporterConfig Load();
   bool Save() const;
 };
 
 inline constexpr char kHtmlExporterSection[] = "HTML Exporter";
+
+// The charset that names the code page in force: "Windows-1250" (string 494) by
+// default, "Windows-1252" under code page 1252.
+std::string DefaultCharset();
+// A charset name as the configuration dialog takes it: 1 to 100 of the letters,
+// digits and "-_.:".
+bool IsValidCharset(std::string_view charset);
 
 class CHtmlWriter : public ExportWriter {
  public:

@@ -25,11 +25,13 @@ enum ExportFormat : uint32_t {
 };
 
 enum : uint32_t {
+  kMsgNoVolumeChosen = 155,
   kMsgExportBeginFailed = 176,
   kMsgExportDone = 177,
   kMsgExporting = 271,
   kMsgTargetCreateError = 288,
   kMsgTextHeader = 372,
+  kMsgNoChoice = 264,
   kMsgEmptySeparator = 374,
   kMsgCategoryVolume = 471,
   kMsgGeneratedBy = 488,

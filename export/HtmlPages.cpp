@@ -44,7 +44,7 @@ std::string CHtmlWriter::Header(const std::string& title) const {
                          "<HTML>", "<HEAD>"};
   for (const char* line : lines) h += std::string(line) + kCrLf;
   h += "<TITLE>" + title + "</TITLE>" + kCrLf;
-  h += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" + m_config.charset +
+  h += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" + EscapeHtml(m_config.charset) +
        "\">" + kCrLf;
   h += std::string("<META NAME=\"description\" CONTENT=\"Quorvane Exported Document\">") + kCrLf;
   h += "<META NAME=\"generator\" CONTENT=\"Quorvane " + ProgramVersionText() + "\">" + kCrLf;

@@ -309,6 +309,12 @@ namespace {
 bool StartExport(const ExportRequest& request, ExportContext& context) {
   const bool categories =
       request.what == kWhatCurrentCategory || request.what == kWhatAllCategories;
+  // Chosen volumes but none given: nothing would be exported, so nothing is begun.
+  if ((request.what == kWhatCurrentVolumes || request.what == kWhatChosenVolumes) &&
+      request.chosenVolumes.empty()) {
+    ShowMessageText(kMsgNoVolumeChosen, Str(kMsgNoVolumeChosen), MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+  }
   if (request.writer != nullptr) {
     if (request.writer->Begin(request.outputPath, FoldCodePageString(request.catalogueTitle),
                               categories))

@@ -1,8 +1,9 @@
 // The special export: chosen volumes, the whole catalogue, a category or all
 // categories, written as text with separators or fed to an ExportWriter (HTML, XML).
 //
-// RunSpecialExport: (text) refuse an empty separator, create the file and write the
-// header line | (HTML, XML) writer Begin -> walk the volumes (WalkVolumes, paths from
+// RunSpecialExport: refuse chosen volumes without any (message 155) | (text) refuse an
+// empty separator, create the file and write the header line | (HTML, XML) writer
+// Begin -> walk the volumes (WalkVolumes, paths from
 // "\") or the categories (WalkCategories behind the pseudo-volume "Kategorie") ->
 // close the file | writer Finish -> status and message 177.
 //

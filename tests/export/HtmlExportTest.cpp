@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ExportFixture.h"
+#include "export/ChromiumCheck.h"
 #include "export/CHtmlWriter.h"
 #include "export/HtmlIcons.h"
 #include "platform/StringTable.h"
@@ -205,45 +206,54 @@ TEST_F(HtmlExportTest, AmpersandInTheCatalogueNameIsEscapedInTitles) {
   EXPECT_TRUE(Has(page, "SRC=\"ram.png\""));
 }
 
-// Chromium loads a page inside a checking frame (file access between files allowed)
-// and reports every image's decoded width and every relative link's load.
-std::string CheckInChromium(const std::string& dir, const std::string& page) {
-  const std::string check =
-      dir + "/check-" + std::to_string(std::hash<std::string>()(page)) + ".html";
-  std::ofstream(check)
-      << "<html><body><pre id=\"out\">PENDING</pre><iframe id=\"f\" src=\"" << page
-      << "\"></iframe>\n"
-      << "<script>\n"
-         "function load(url){return new Promise(function(ok){var x=new XMLHttpRequest();\n"
-         " x.onload=function(){ok(x.responseText.length>0)};x.onerror=function(){ok(false)};\n"
-         " try{x.open('GET',url);x.send()}catch(e){ok(false)}})}\n"
-         "document.getElementById('f').onload=async function(){\n"
-         " var d=this.contentDocument,lines=[];\n"
-         " for(var i of Array.from(d.images)){\n"
-         "  if(!i.complete)await new Promise(function(r){i.onload=i.onerror=r});\n"
-         "  lines.push((i.naturalWidth>0?'IMG-OK ':'IMG-BROKEN ')+i.getAttribute('src'))}\n"
-         " for(var a of Array.from(d.links)){var h=a.getAttribute('href');\n"
-         "  if(/^https?:/.test(h))continue;\n"
-         "  lines.push(((await load(a.href))?'LINK-OK ':'LINK-BROKEN ')+h)}\n"
-         " document.getElementById('out').textContent='DONE\\n'+lines.join('\\n')+'\\nEND'};\n"
-         "</script></body></html>\n";
-  const std::string out = dir + "/dom.txt";
-  const std::string command =
-      "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-      "--disable-background-networking --disable-component-update --disable-sync "
-      "--allow-file-access-from-files --virtual-time-budget=10000 --user-data-dir=" +
-      dir + "/chromium-profile --dump-dom file://" + check + " > " + out + " 2> " + dir +
-      "/chromium.log";
-  Shell(command);
-  // The report only: the text of the PRE element.
-  const std::string dom = ReadFile(out);
-  const size_t from = dom.find("<pre id=\"out\">"), to = dom.find("</pre>");
-  if (from == std::string::npos || to == std::string::npos || to < from) return dom;
-  return dom.substr(from, to - from);
+TEST_F(HtmlExportTest, CharsetIsEscapedAndDefaultsToTheCodePage) {
+  EXPECT_EQ(qv::DefaultCharset(), "Windows-1250");
+  qv::SetCodePage(1252);
+  EXPECT_EQ(qv::DefaultCharset(), "Windows-1252");
+  EXPECT_EQ(qv::HtmlExporterConfig::Load().charset, "Windows-1252");
+  qv::SetCodePage(1250);
+  for (const char* good : {"Windows-1250", "utf-8", "ISO_8859-2:1987", "x.y"})
+    EXPECT_TRUE(qv::IsValidCharset(good)) << good;
+  for (const std::string& bad : {std::string(), std::string("a b"), std::string("a\"><x"),
+                                std::string(101, 'a'), std::string("\xE8")})
+    EXPECT_FALSE(qv::IsValidCharset(bad)) << bad;
+
+  // A hand-edited value cannot end the attribute or add markup.
+  qv::Registry& r = qv::Registry::Instance();
+  const std::string key = qv::ViewerSectionKey(qv::kHtmlExporterSection);
+  r.SetString(qv::Hive::CurrentUser, key, "Charset", "x\"><SCRIPT>");
+  OpenSample();
+  ASSERT_TRUE(Export(qv::kWhatWholeDatabase).started);
+  const std::string main = ReadFile(Path("o.htm"));
+  EXPECT_TRUE(Has(main, "charset=x&quot;&gt;&lt;SCRIPT&gt;\">")) << main.substr(0, 400);
+  EXPECT_FALSE(Has(main, "<SCRIPT>"));
+}
+
+TEST_F(HtmlExportTest, ConfigValuesOutOfRangeReadAsDefaults) {
+  struct Case {
+    uint32_t sort, ascending, fontSize;
+    uint32_t wantSort, wantAscending;
+    int32_t wantFont;
+  } cases[] = {
+      {4, 1, 6, 4, 1, 6},
+      {5, 2, 7, 0, 0, 6},
+      {0xFFFFFFFF, 0xFFFFFFFF, uint32_t(-2), 0, 0, -2},
+      {1, 0, uint32_t(-3), 1, 0, -2},
+      {2, 0, 0x7FFFFFFF, 2, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SetDword(qv::kHtmlExporterSection, "Sort", c.sort);
+    SetDword(qv::kHtmlExporterSection, "Ascending", c.ascending);
+    SetDword(qv::kHtmlExporterSection, "Font Size", c.fontSize);
+    const qv::HtmlExporterConfig config = qv::HtmlExporterConfig::Load();
+    EXPECT_EQ(config.sort, c.wantSort) << c.sort;
+    EXPECT_EQ(config.ascending, c.wantAscending) << c.ascending;
+    EXPECT_EQ(config.fontSize, c.wantFont) << c.fontSize;
+  }
 }
 
 TEST_F(HtmlExportTest, ChromiumLoadsEveryLinkAndImage) {
-  if (Shell("command -v chromium > /dev/null 2>&1") != 0)
+  if (!HaveChromium())
     GTEST_SKIP() << "*** chromium is NOT installed: the HTML pages were NOT checked in a browser "
                     "(scripts/setup installs it) ***";
   OpenSample();

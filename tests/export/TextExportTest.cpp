@@ -148,8 +148,13 @@ TEST_F(ExportTest, RefusalsComeBeforeAnythingIsWritten) {
   EXPECT_FALSE(Exists(Path("empty.txt")));
   const qv::ExportRequest missing = Request(qv::kWhatWholeDatabase, kFormatTab, "no/such/o.txt");
   EXPECT_FALSE(qv::RunSpecialExport(missing).started);
-  EXPECT_EQ(m_messages.Ids(),
-            (std::vector<uint32_t>{qv::kMsgEmptySeparator, qv::kMsgTargetCreateError}));
+  // Chosen volumes without any: message 155, never "Export dokončen" over an empty file.
+  const qv::ExportRequest none = Request(qv::kWhatCurrentVolumes, kFormatTab, "none.txt");
+  EXPECT_FALSE(qv::RunSpecialExport(none).started);
+  EXPECT_FALSE(Exists(Path("none.txt")));
+  EXPECT_EQ(m_messages.Ids(), (std::vector<uint32_t>{qv::kMsgEmptySeparator,
+                                                     qv::kMsgTargetCreateError,
+                                                     qv::kMsgNoVolumeChosen}));
 }
 
 TEST_F(ExportTest, AFullDiskIsReportedNotAnnouncedAsDone) {

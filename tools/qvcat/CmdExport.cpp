@@ -14,6 +14,7 @@
 #include "catalogue/VolumeReader.h"
 #include "export/CHtmlWriter.h"
 #include "export/CXmlWriter.h"
+#include "export/ExportFormat.h"
 #include "export/SpecialExport.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
@@ -99,7 +100,9 @@ bool ConvertOutput(const qv::ExportRequest& request, const std::string& folder) 
     return ToUtf8(out, std::string("encoding=\"") + qv::CodePageEncodingName() + "\"",
                   "encoding=\"UTF-8\"");
   if (request.format != qv::kFormatHtml) return ToUtf8(out, {}, {});
-  const std::string charset = "charset=" + qv::HtmlExporterConfig::Load().charset + "\"";
+  // The pages name the charset escaped.
+  const std::string charset =
+      "charset=" + qv::EscapeHtml(qv::HtmlExporterConfig::Load().charset) + "\"";
   bool ok = ToUtf8(out, charset, "charset=UTF-8\"");
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return false;
