@@ -1,14 +1,18 @@
 #include "catalogue/DisplayName.h"
 
 #include "catalogue/CFolderNode.h"
-#include "catalogue/Profile.h"
+#include "catalogue/ViewerSettings.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "resources/viewer/ViewerStrings.h"
 
 namespace qv {
 
-uint32_t ShowSetting() { return ReadViewerDword("Settings", "Show", kShowAsStored); }
+uint32_t ShowSetting() {
+  ViewerSettings settings;
+  LoadSettings(&settings);
+  return settings.show;
+}
 
 std::string DisplayName(std::string_view name, bool folder, uint32_t show) {
   switch (show) {

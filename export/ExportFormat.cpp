@@ -5,7 +5,7 @@
 #include "catalogue/CVolumeRecord.h"
 #include "catalogue/DisplayName.h"
 #include "catalogue/RowText.h"
-#include "catalogue/Profile.h"
+#include "catalogue/ViewerSettings.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
@@ -35,9 +35,11 @@ std::string ReplaceCrLf(std::string_view text) {
 }  // namespace
 
 ExportOptions LoadExportOptions() {
+  ViewerSettings settings;
+  LoadSettings(&settings);
   ExportOptions options;
-  options.show = ShowSetting();
-  options.onlyBytes = ReadViewerDword("Settings", "Only Bytes", 0) != 0;
+  options.show = settings.show;
+  options.onlyBytes = settings.onlyBytes != 0;
   return options;
 }
 

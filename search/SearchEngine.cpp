@@ -11,7 +11,6 @@
 #include "catalogue/DescriptionBlock.h"
 #include "catalogue/DisplayName.h"
 #include "catalogue/FolderTree.h"
-#include "catalogue/OutOfMemory.h"
 #include "catalogue/WalkVolumes.h"
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
@@ -317,7 +316,7 @@ void CSearchRun::OutOfMemory() {
   m_outOfMemory = true;
   m_batch.Clear();
   m_candidates.Clear();
-  Unlocked([] { ShowOutOfMemory(); });
+  Unlocked([&] { m_sink.OnOutOfMemory(); });
 }
 
 void CSearchRun::ShowDuplicates() {

@@ -62,6 +62,10 @@ class ISearchSink {
   virtual void OnRedraw(bool on) {}
   // The wait cursor while duplicates are grouped.
   virtual void OnWaitCursor(bool on) {}
+  // Memory ran out: the run stops and RunSearch returns 1. Like every call this comes
+  // from the run's thread, so the run shows no message itself: a dialog's sink hands
+  // message 116 to its own thread, a caller on the run's thread shows it on return.
+  virtual void OnOutOfMemory() {}
 
   // Find in already found: the number of rows, one row as an item with its kind and
   // volume slot (the list holds still meanwhile), and at the end the rows that failed,
@@ -93,7 +97,7 @@ struct SearchRequest {
 };
 
 // One whole run (steps: start, find in already found or walk, duplicates, end). Returns
-// 0; 1 when memory ran out (message 116 shown, the list holds the rows found before);
+// 0; 1 when memory ran out (the sink was told, the list holds the rows found before);
 // -1 when the request lacks its sink, criteria, lock or stop flag.
 int RunSearch(SearchRequest& request);
 

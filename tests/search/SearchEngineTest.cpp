@@ -9,6 +9,7 @@
 
 #include "SearchFixture.h"
 #include "platform/CodePage.h"
+#include "platform/Messages.h"
 
 namespace qv::test {
 namespace {
@@ -285,6 +286,47 @@ TEST_F(SearchEngineTest, WorkerStopsOnRequestAndNeverCallsTheSinkWithTheLockHeld
   ASSERT_TRUE(worker.Start(request));
   worker.Join();
   EXPECT_EQ(plain.Size(), 50u);
+}
+
+// A list that cannot take more rows: the worker stops and tells the sink on its own
+// thread; no message box comes from the worker (only the dialog's thread shows one).
+class FullSink : public CSearchResultsSink {
+ public:
+  bool OnRows(ResultRows& batch) override { return false; }
+  void OnOutOfMemory() override {
+    ++outOfMemory;
+    thread = std::this_thread::get_id();
+  }
+  int outOfMemory = 0;
+  std::thread::id thread;
+};
+
+TEST_F(SearchEngineTest, OutOfMemoryOnTheWorkerReachesTheSinkAndShowsNoMessageThere) {
+  auto& v = AddVolume(Volume("V"));
+  for (int i = 0; i < 3; ++i) v.AddFile(FileEntry("f" + std::to_string(i), 1));
+  Open();
+  SearchCriteria criteria;
+  ASSERT_TRUE(BuildSearchCriteria(AllFields(), &criteria));
+  CScopedRecordingMessages messages;
+  FullSink sink;
+  SearchRequest request;
+  request.table = Table();
+  request.lock = &m_lock;
+  request.criteria = &criteria;
+  request.sink = &sink;
+  CSearchWorker worker;
+  ASSERT_TRUE(worker.Start(request));
+  worker.Join();
+  EXPECT_EQ(sink.outOfMemory, 1);
+  EXPECT_NE(sink.thread, std::this_thread::get_id());
+  EXPECT_TRUE(messages.Ids().empty());
+  EXPECT_EQ(sink.RunsEnded(), 1);  // the run still ends through its last step
+  // On the caller's thread the result says so, for the caller to show message 116.
+  FullSink direct;
+  request.sink = &direct;
+  request.stop = &m_stop;
+  EXPECT_EQ(RunSearch(request), 1);
+  EXPECT_EQ(direct.outOfMemory, 1);
 }
 
 // What Breathe() relies on: a thread that releases the lock and takes it again while

@@ -15,6 +15,7 @@
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Categories.h"
 #include "catalogue/DisplayName.h"
+#include "catalogue/OutOfMemory.h"
 #include "catalogue/VolumeReader.h"
 #include "platform/BufferedWriter.h"
 #include "platform/CodePage.h"
@@ -272,7 +273,9 @@ int RunSearchCommand(const GlobalOptions& global, const ParsedArgs& args) {
   request.criteria = &criteria;
   request.sink = &sink;
   request.show = qv::ShowSetting();
-  if (qv::RunSearch(request) != 0) return kExitFailure;  // memory ran out (message shown)
+  const int run = qv::RunSearch(request);
+  if (run == 1) qv::ShowOutOfMemory();
+  if (run != 0) return kExitFailure;
   if (global.json) return PrintSearchJson(sink.TakeRows()), kExitOk;
   qv::CBufferedWriter out;
   if (!OpenOutput(global, args, out)) return kExitFailure;
