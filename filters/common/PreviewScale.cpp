@@ -54,8 +54,8 @@ PreviewSize ScalePreview(uint32_t sw, uint32_t sh, uint32_t maxW, uint32_t maxH)
   return size;
 }
 
-bool ReduceAreaAverage(const uint8_t* src, uint32_t sw, uint32_t sh, size_t srcStride,
-                       uint8_t* dst, uint32_t dw, uint32_t dh, size_t dstStride) {
+bool ReduceAreaAverage(const uint8_t* src, uint32_t sw, uint32_t sh, size_t srcStride, uint8_t* dst,
+                       uint32_t dw, uint32_t dh, size_t dstStride) {
   if (!src || !dst || sw == 0 || sh == 0 || dw == 0 || dh == 0) return false;
   if (srcStride / 3 < sw || dstStride / 3 < dw) return false;
   if (uint64_t(dw) * dh > kMaxPixels || uint64_t(sw) * sh > kMaxPixels) return false;
@@ -100,6 +100,7 @@ bool Reduce(const uint8_t* src, uint32_t sw, uint32_t sh, size_t srcStride, uint
 }
 
 }  // namespace
+
 void Xrgb32ToBgrBottomUp(const uint8_t* rows, size_t stride, uint32_t width, uint32_t height,
                          std::vector<uint8_t>* bgr) {
   bgr->assign(size_t(width) * height * 3, 0);
