@@ -54,8 +54,8 @@ PreviewSize ScalePreview(uint32_t sw, uint32_t sh, uint32_t maxW, uint32_t maxH)
   return size;
 }
 
-bool ReduceAreaAverage(const uint8_t* src, uint32_t sw, uint32_t sh, size_t srcStride, uint8_t* dst,
-                       uint32_t dw, uint32_t dh, size_t dstStride) {
+bool ReduceAreaAverage(const uint8_t* src, uint32_t sw, uint32_t sh, size_t srcStride,
+                       uint8_t* dst, uint32_t dw, uint32_t dh, size_t dstStride) {
   if (!src || !dst || sw == 0 || sh == 0 || dw == 0 || dh == 0) return false;
   if (srcStride / 3 < sw || dstStride / 3 < dw) return false;
   if (uint64_t(dw) * dh > kMaxPixels || uint64_t(sw) * sh > kMaxPixels) return false;
