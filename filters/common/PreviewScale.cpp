@@ -100,6 +100,7 @@ bool Reduce(const uint8_t* src, uint32_t sw, uint32_t sh, size_t srcStride, uint
 }
 
 }  // namespace
+
 void Xrgb32ToBgrBottomUp(const uint8_t* rows, size_t stride, uint32_t width, uint32_t height,
                          std::vector<uint8_t>* bgr) {
   bgr->assign(size_t(width) * height * 3, 0);

@@ -10,7 +10,6 @@
 namespace qv::office {
 namespace {
 
-constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
 constexpr size_t kHeaderSize = 88;
 constexpr uint32_t kStockObject = 0x80000000;
 constexpr double kPi = 3.14159265358979323846;
@@ -207,7 +206,7 @@ bool CEmfPlayer::Open(std::span<const uint8_t> bytes) {
   if (bytes.size() < kHeaderSize) return false;
   Record h{bytes};
   const uint32_t size = h.U(4);
-  if (h.U(0) != kHeader || h.U(40) != kSignature || size < kHeaderSize || size % 4 != 0 ||
+  if (h.U(0) != kHeader || h.U(40) != kEmfSignature || size < kHeaderSize || size % 4 != 0 ||
       size > bytes.size()) {
     return false;
   }

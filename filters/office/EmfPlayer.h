@@ -17,6 +17,8 @@
 
 namespace qv::office {
 
+constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF" at 40
+
 class CEmfPlayer {
  public:
   // Reads the header; false when `bytes` is no enhanced metafile.

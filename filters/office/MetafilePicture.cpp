@@ -6,6 +6,7 @@
 #include "filters/office/EmfPlayer.h"
 #include "filters/office/MetaCanvas.h"
 #include "filters/office/WmfPlayer.h"
+#include "platform/LeBytes.h"
 
 namespace qv::office {
 namespace {
@@ -38,6 +39,13 @@ PreviewSize MetafileDrawingSize(uint32_t width, uint32_t height, uint32_t maxWid
     width = fitted.width, height = fitted.height;
   }
   return ScalePreview(width, height, kMaxMetaSide, kMaxMetaSide);
+}
+
+bool LooksLikeMetafile(std::span<const uint8_t> head) {
+  const uint8_t* h = head.data();
+  if (head.size() >= 44 && LoadLe32(h) == 1 && LoadLe32(h + 40) == kEmfSignature) return true;
+  if (head.size() >= 4 && LoadLe32(h) == kWmfPlaceableKey) return true;
+  return head.size() >= 4 && (LoadLe16(h) == 1 || LoadLe16(h) == 2) && LoadLe16(h + 2) == 9;
 }
 
 bool DrawMetafile(std::span<const uint8_t> bytes, uint32_t maxWidth, uint32_t maxHeight,

@@ -30,6 +30,11 @@ struct MetaDrawing {
 filter::PreviewSize MetafileDrawingSize(uint32_t width, uint32_t height, uint32_t maxWidth,
                                         uint32_t maxHeight);
 
+// The bytes a file starts with (44 or fewer) may begin a metafile: an enhanced
+// metafile's header record, a placeable header, or a Windows-metafile header.
+bool LooksLikeMetafile(std::span<const uint8_t> head);
+constexpr size_t kMetafileHeadSize = 44;
+
 // An enhanced metafile (sized by its bounds) or a Windows metafile (sized by its
 // placeable header at kScreenDpi); a metafile without a size is a square as
 // MetafileDrawingSize makes it, and that is its source size. False when the bytes are

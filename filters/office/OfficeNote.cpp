@@ -143,9 +143,15 @@ int32_t AttachThumbnail(const std::vector<uint8_t>& block, const std::string& te
 // A .wmf or .emf file, or any file without summary information, drawn as a metafile: the
 // picture alone, or 0 when the file is no metafile.
 int32_t ProcessMetafile(const char* path, FilterResult* result) {
+  // A look at the head first: a large file of another kind is not read whole.
+  uint8_t head[qv::office::kMetafileHeadSize];
+  FilePtr file = OpenForReading(path);
+  const size_t got = file ? std::fread(head, 1, sizeof head, file.get()) : 0;
+  file.reset();
   std::vector<uint8_t> bytes;
   qv::office::MetaDrawing drawing;
-  if (!ReadFileBytes(path, qv::office::kMaxMetafileBytes, &bytes) ||
+  if (!qv::office::LooksLikeMetafile(std::span(head, got)) ||
+      !ReadFileBytes(path, qv::office::kMaxMetafileBytes, &bytes) ||
       !qv::office::DrawMetafile(bytes, g_width, g_height, &drawing)) {
     return 0;
   }

@@ -10,7 +10,6 @@
 namespace qv::office {
 namespace {
 
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr size_t kPlaceableSize = 22, kHeaderSize = 18;
 
 // Record functions.
@@ -149,7 +148,7 @@ MetaObject FontObject(const Params& p) {
 
 bool CWmfPlayer::Open(std::span<const uint8_t> bytes) {
   size_t at = 0;
-  m_placeable = bytes.size() >= kPlaceableSize && LoadLe32(bytes.data()) == kPlaceableKey;
+  m_placeable = bytes.size() >= kPlaceableSize && LoadLe32(bytes.data()) == kWmfPlaceableKey;
   if (m_placeable) {
     const uint8_t* h = bytes.data();
     m_box = {double(int16_t(LoadLe16(h + 6))), double(int16_t(LoadLe16(h + 8))),

@@ -18,6 +18,8 @@
 
 namespace qv::office {
 
+constexpr uint32_t kWmfPlaceableKey = 0x9AC6CDD7;
+
 class CWmfPlayer {
  public:
   // Reads the headers; false when `bytes` is no Windows metafile.
