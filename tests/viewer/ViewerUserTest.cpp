@@ -266,6 +266,11 @@ TEST_F(ViewerUser, TheMaskBoxTakesWhatWasTyped) {
   qv::CSelectFilter dlg(nullptr);
   auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("1204"));
   ASSERT_NE(combo, nullptr);
+  // Typed as a user types: the dialog shown, the box focused (a completer acts only then).
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  combo->lineEdit()->setFocus();
   combo->lineEdit()->clear();
   QTest::keyClicks(combo->lineEdit(), QStringLiteral("*.tx"));
   EXPECT_EQ(combo->currentText(), QStringLiteral("*.tx"));

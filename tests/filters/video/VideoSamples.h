@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "PluginFixture.h"
+#include "TestDataPath.h"
 #include "filters/common/FilterSettings.h"
 #include "platform/Registry.h"
 
 namespace qvtest {
 
 inline std::string VideoFixture(const std::string& name) {
-  const char* dir = std::getenv("QV_TEST_DATA");
-  return std::string(dir ? dir : QV_TEST_DATA_DIR) + "/video/" + name;
+  return TestDataPath("video/" + name);
 }
 
 inline std::vector<uint8_t> ReadVideoBytes(const std::string& path) {
