@@ -9,12 +9,13 @@
 
 #include "../catalogue/RecordsTestUtil.h"
 #include "QvcatRun.h"
+#include "TestDataPath.h"
 #include "catalogue/CatalogueHeader.h"
 
 namespace {
 
 std::string Sample() {
-  return std::string(std::getenv("QV_TEST_DATA")) + "/../../samples/sample.qvd";
+  return qvtest::TestDataPath("../../samples/sample.qvd");
 }
 
 // A volume record of version 0x200 whose comment size (stored in 32 bits there) claims

@@ -5,13 +5,14 @@
 
 #include "../catalogue/CatalogueTestUtil.h"
 #include "QvcatRun.h"
+#include "TestDataPath.h"
 
 namespace {
 
 using nlohmann::json;
 
 std::string Sample() {
-  return std::string(std::getenv("QV_TEST_DATA")) + "/../../samples/sample.qvd";
+  return qvtest::TestDataPath("../../samples/sample.qvd");
 }
 
 json RunJson(const qvtest::ScopedFolder& dir, const std::vector<std::string>& args) {

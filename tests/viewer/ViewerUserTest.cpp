@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QActionGroup>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -151,6 +153,20 @@ TEST_F(ViewerUser, ADamagedCommentLeavesAnEmptyCellAndOneStatusText) {
   EXPECT_EQ(list->Model()->Comment(RowOf(list, "Docs")), "Docs note");
 }
 
+// A keypad key as the xcb platform delivers it: the menus' keypad shortcuts never match
+// there, so the key press itself reaches the focused view (QTest::keyClick would let the
+// offscreen platform's shortcut map run the command before the view saw the key).
+void PressKeypadKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+  const QString text = key == Qt::Key_Plus ? QStringLiteral("+")
+                       : key == Qt::Key_Minus ? QStringLiteral("-")
+                                              : QStringLiteral("*");
+  modifiers |= Qt::KeypadModifier;
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(target, &release);
+}
+
 TEST_F(ViewerUser, KeypadKeysRunTheirCommandsInTheListAndTheTree) {
   qv::CChildFrame* frame = Start(WriteCatalogue("keys.qvd"));
   qv::CQuorvaneView* list = frame->GetListView();
@@ -158,14 +174,17 @@ TEST_F(ViewerUser, KeypadKeysRunTheirCommandsInTheListAndTheTree) {
   details->setFocus();
   list->SelectOnly(RowOf(list, "a.txt"));
   const size_t rows = size_t(list->Model()->rowCount());
-  QTest::keyClick(details, Qt::Key_Asterisk, Qt::KeypadModifier);  // invert
+  PressKeypadKey(details, Qt::Key_Asterisk);  // invert
   EXPECT_EQ(list->SelectedRows().size(), rows - 1);
   EXPECT_EQ(list->SelectedRows().front(), 0);  // ".." takes part in inverting
-  QTest::keyClick(details, Qt::Key_Asterisk, Qt::KeypadModifier | Qt::ControlModifier);
+  PressKeypadKey(details, Qt::Key_Asterisk, Qt::ControlModifier);
   EXPECT_EQ(list->SelectedRows().size(), rows - 1);  // all but ".."
   EXPECT_EQ(list->SelectedRows().front(), 1);
-  QTest::keyClick(details, Qt::Key_Asterisk, Qt::KeypadModifier | Qt::ControlModifier);
+  PressKeypadKey(details, Qt::Key_Asterisk, Qt::ControlModifier);
   EXPECT_TRUE(list->SelectedRows().empty());  // all were marked: none now
+  // Through the platform's shortcut map (offscreen) the command runs once, not twice.
+  QTest::keyClick(details, Qt::Key_Asterisk, Qt::KeypadModifier);
+  EXPECT_EQ(list->SelectedRows().size(), rows);
 
   // Num + and Num - open the mask box (mark, unmark) from the list and from the tree.
   qv::CLeftView* tree = frame->VolumeTree();
@@ -179,7 +198,7 @@ TEST_F(ViewerUser, KeypadKeysRunTheirCommandsInTheListAndTheTree) {
         }
       });
       target->setFocus();
-      QTest::keyClick(target, key, Qt::KeypadModifier);
+      PressKeypadKey(target, key);
       EXPECT_TRUE(opened) << target->objectName().toStdString() << " " << key;
     }
   }
@@ -187,7 +206,7 @@ TEST_F(ViewerUser, KeypadKeysRunTheirCommandsInTheListAndTheTree) {
   tree->setCurrentIndex(tree->TreeModel()->index(0, 0));
   tree->collapseAll();
   tree->setFocus();
-  QTest::keyClick(tree, Qt::Key_Plus, Qt::KeypadModifier | Qt::ControlModifier);
+  PressKeypadKey(tree, Qt::Key_Plus, Qt::ControlModifier);
   const QModelIndex data = tree->TreeModel()->index(0, 0, tree->TreeModel()->index(0, 0));
   EXPECT_TRUE(tree->isExpanded(data));
   EXPECT_GT(tree->TreeModel()->rowCount(data), 0);
@@ -247,6 +266,11 @@ TEST_F(ViewerUser, TheMaskBoxTakesWhatWasTyped) {
   qv::CSelectFilter dlg(nullptr);
   auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("1204"));
   ASSERT_NE(combo, nullptr);
+  // Typed as a user types: the dialog shown, the box focused (a completer acts only then).
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  combo->lineEdit()->setFocus();
   combo->lineEdit()->clear();
   QTest::keyClicks(combo->lineEdit(), QStringLiteral("*.tx"));
   EXPECT_EQ(combo->currentText(), QStringLiteral("*.tx"));
@@ -264,6 +288,16 @@ TEST_F(ViewerUser, QtsOwnTextsAreCzech) {
   ASSERT_NE(box->button(QDialogButtonBox::Open), nullptr);
   EXPECT_EQ(box->button(QDialogButtonBox::Open)->text().remove('&'), QString::fromUtf8("Otevřít"));
   EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text().remove('&'), QStringLiteral("Storno"));
+}
+
+// The list's type names come from the same desktop lookup as qvcat's, in Czech.
+TEST_F(ViewerUser, TypeNamesAreTheDesktopsCzechOnes) {
+  qv::CChildFrame* frame = Start(WriteCatalogue("types.qvd"));
+  qv::CFileListModel* model = frame->GetListView()->Model();
+  const int row = RowOf(frame->GetListView(), "koka.txt");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(model->data(model->index(row, qv::kColType), Qt::DisplayRole).toString(),
+            QString::fromUtf8("prostý textový dokument"));
 }
 
 TEST_F(ViewerUser, AnAmpersandInANameIsText) {
@@ -372,6 +406,40 @@ TEST_F(ViewerUser, BarSizesSurviveRestarts) {
     }
     app.MainFrame()->close();
   }
+}
+
+// The user drags the separator between the two bars with the mouse: the layout is
+// written at once, so a catalogue opened next (the first one still open) takes it.
+TEST_F(ViewerUser, ABarLayoutSetByTheUserIsTheOneTheNextWindowTakes) {
+  ASSERT_TRUE(m_app.InitInstance({}, false));
+  m_app.MainFrame()->setGeometry(10, 10, 1300, 850);
+  m_app.MainFrame()->show();
+  ASSERT_TRUE(m_app.OpenDocumentFile(WriteCatalogue("first.qvd")));
+  qv::CChildFrame* first = m_app.MainFrame()->ActiveChild();
+  QApplication::processEvents();
+  const QRect comment = first->CommentBar()->geometry();
+  const QRect preview = first->PreviewBar()->geometry();
+  ASSERT_LT(comment.right(), preview.left());
+  const QPoint from((comment.right() + preview.left()) / 2, comment.center().y());
+  const QPoint to = from - QPoint(150, 0);
+  auto send = [first](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                      Qt::MouseButtons held) {
+    QMouseEvent e(type, at, first->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(first, &e);
+    QApplication::processEvents();
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  QApplication::processEvents();
+  const int width = first->PreviewBar()->width();
+  ASSERT_NEAR(width, preview.width() + 150, 8);  // the drag moved the separator
+
+  ASSERT_TRUE(m_app.OpenDocumentFile(WriteCatalogue("second.qvd")));
+  qv::CChildFrame* second = m_app.MainFrame()->ActiveChild();
+  ASSERT_NE(second, first);
+  QApplication::processEvents();
+  EXPECT_NEAR(second->PreviewBar()->width(), width, 2);
 }
 
 }  // namespace

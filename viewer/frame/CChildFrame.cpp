@@ -153,15 +153,51 @@ void CChildFrame::resizeEvent(QResizeEvent* event) {
   }
 }
 
-void CChildFrame::SaveLayout() {
-  if (m_layoutSaved) return;
-  m_layoutSaved = true;
+void CChildFrame::WriteBarLayout() {
   m_comment->SaveBarSize(this);
   m_preview->SaveBarSize(this);
   const QByteArray state = saveState();
   Registry::Instance().SetBinary(Hive::CurrentUser, SectionKey(kBarSection), "DockState",
                                  std::vector<uint8_t>(state.begin(), state.end()));
   WriteProfileString(kBarSection, "Bars", Format("%d,%d", kCommentBarId, kPreviewBarId));
+}
+
+void CChildFrame::TrackBarLayout() {
+  m_layoutTimer = new QTimer(this);
+  m_layoutTimer->setSingleShot(true);
+  connect(m_layoutTimer, &QTimer::timeout, this, [this] {
+    if (!m_layoutSaved && !m_barSizesPending && isVisible()) WriteBarLayout();
+  });
+  for (CSizingControlBar* bar : {static_cast<CSizingControlBar*>(m_comment),
+                                 static_cast<CSizingControlBar*>(m_preview)}) {
+    connect(bar, &QDockWidget::dockLocationChanged, this, [this] { BarLayoutChanged(); });
+    connect(bar, &QDockWidget::topLevelChanged, this, [this] { BarLayoutChanged(); });
+    bar->installEventFilter(this);  // a floating bar resized, a bar closed by its button
+  }
+}
+
+void CChildFrame::BarLayoutChanged() {
+  if (m_layoutTimer) m_layoutTimer->start();
+}
+
+bool CChildFrame::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  // The end of a drag of a separator between the bars and the views.
+  if (event->type() == QEvent::MouseButtonRelease) BarLayoutChanged();
+  return handled;
+}
+
+bool CChildFrame::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == m_comment || watched == m_preview) &&
+      (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::Close))
+    BarLayoutChanged();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CChildFrame::SaveLayout() {
+  if (m_layoutSaved) return;
+  m_layoutSaved = true;
+  WriteBarLayout();
   m_list->SetMode(ListMode::Closing);
   m_list->Clear();
   m_splitter->SaveSplitterState();
@@ -189,6 +225,7 @@ void CChildFrame::InitialUpdate() {
   // The window is shown (maximized or not) inside the restored main window by now.
   if (layout()) layout()->activate();
   LoadBarState();
+  TrackBarLayout();
   m_tree->FillTree();
   m_tree->setCurrentIndex(m_tree->TreeModel()->index(0, 0));
   m_tree->setFocus();
@@ -344,8 +381,14 @@ void CChildFrame::OnCommand(int id) {
     case cmd::kViewSmallIcons: ChangeStyle(kStyleSmallIcons); break;
     case cmd::kViewList: ChangeStyle(kStyleList); break;
     case cmd::kViewDetails: ChangeStyle(kStyleDetails); break;
-    case cmd::kCommentBar: m_comment->setVisible(!m_comment->isVisible()); break;
-    case cmd::kPreviewBar: m_preview->setVisible(!m_preview->isVisible()); break;
+    case cmd::kCommentBar:
+      m_comment->setVisible(!m_comment->isVisible());
+      BarLayoutChanged();
+      break;
+    case cmd::kPreviewBar:
+      m_preview->setVisible(!m_preview->isVisible());
+      BarLayoutChanged();
+      break;
     case cmd::kMarkByMask: m_list->MarkByMask(true); break;
     case cmd::kUnmarkByMask: m_list->MarkByMask(false); break;
     case cmd::kInvertMarks: m_list->InvertMarks(); break;

@@ -11,6 +11,7 @@
 
 class CQuorvaneDoc;
 class QLabel;
+class QTimer;
 
 namespace qv {
 
@@ -62,10 +63,19 @@ class CChildFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void LoadBarState();
   void ApplyBarSizes();
+  // The bar sizes and the docking state. Written when the user changes them (a bar
+  // moved, floated, shown, hidden or resized) and when the window closes, so the
+  // layout just set is the one a window opened next takes.
+  void WriteBarLayout();
+  // Starts writing the layout on the user's changes (after the stored one applied).
+  void TrackBarLayout();
+  void BarLayoutChanged();
   void ChangeStyle(int style);
   void ActivateListRow(int row);
   void NextPane();
@@ -80,6 +90,7 @@ class CChildFrame : public QMainWindow {
   QLabel* m_panes[2] = {nullptr, nullptr};
   bool m_layoutSaved = false;
   bool m_barSizesPending = false;
+  QTimer* m_layoutTimer = nullptr;  // coalesces the changes of one drag
 };
 
 }  // namespace qv

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PluginFixture.h"
+#include "TestDataPath.h"
 #include "filters/common/FilterSettings.h"
 #include "filters/common/VideoDialog.h"
 #include "platform/CodePage.h"
@@ -25,8 +26,7 @@
 namespace qvtest {
 
 inline std::string VideoFixture(const std::string& name) {
-  const char* dir = std::getenv("QV_TEST_DATA");
-  return std::string(dir ? dir : QV_TEST_DATA_DIR) + "/video/" + name;
+  return TestDataPath("video/" + name);
 }
 
 inline std::vector<uint8_t> ReadVideoBytes(const std::string& path) {
