@@ -126,10 +126,13 @@ std::string Describe(CFilterHost& host, const std::string& path) {
   request.size = sizeof request;
   FilterAnswer answer;
   std::string name = path;
+  // Too long for the request: the plug-in gets the name relative to its folder, and
+  // the worker goes back to where it was afterwards (later paths may be relative).
+  int home = -1;
   if (path.size() >= kFilterPathSize) {
-    // Too long for the request: the plug-in gets the name relative to its folder.
     const size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos && chdir(path.substr(0, slash).c_str()) == 0)
+    home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (home >= 0 && slash != std::string::npos && chdir(path.substr(0, slash).c_str()) == 0)
       name = path.substr(slash + 1);
   }
   if (name.size() >= kFilterPathSize) {
@@ -152,6 +155,10 @@ std::string Describe(CFilterHost& host, const std::string& path) {
         answer.data.assign(static_cast<const char*>(result.data), result.length);
     }
     info->FreeResult(&result);
+  }
+  if (home >= 0) {
+    if (fchdir(home) != 0) _exit(1);  // a worker in the wrong folder must not go on
+    close(home);
   }
   return Pack(answer);
 }

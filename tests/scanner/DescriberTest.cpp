@@ -164,6 +164,33 @@ TEST(Describer, CrashHangAndHogCostOnlyTheirOwnFile) {
   EXPECT_EQ(describer.Describe({{mp3note, mp3}})[0].substr(0, 8), blocks[1].substr(0, 8));
 }
 
+TEST(Describer, PathsLongerThanTheRequestAndRelativePaths) {
+  ScopedFolder dir;
+  qv::DescriberOptions options;
+  options.pluginDir = PluginFolder(dir);
+  std::string deep = dir.Path();
+  while (deep.size() < 400) deep += "/" + std::string(60, 'd');
+  ASSERT_EQ(
+      std::system(("mkdir -p '" + deep + "' && cp '" + qvtest::TestDataPath("audio/id3v23.mp3") +
+                   "' '" + deep + "/a.mp3' && cp '" + qvtest::TestDataPath("audio/id3v23.mp3") +
+                   "' '" + dir.File("b.mp3") + "'")
+                      .c_str()),
+      0);
+  char home[4096];
+  ASSERT_NE(getcwd(home, sizeof home), nullptr);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+  qv::CDescriber describer(options);
+  std::string error, warning;
+  const bool opened = describer.Open(&error, &warning);
+  const int mp3note = describer.Claim("a.mp3");
+  // One worker: the relative path comes after the long one in the same process.
+  const auto blocks = describer.Describe({{mp3note, deep + "/a.mp3"}, {mp3note, "b.mp3"}});
+  ASSERT_EQ(chdir(home), 0);
+  ASSERT_TRUE(opened) << error;
+  EXPECT_GT(blocks[0].size(), 8u);
+  EXPECT_EQ(blocks[1], blocks[0]);
+}
+
 // Pictures as ffmpeg writes them, 640 x 360 (TIFF in RGB: libvips reads no subsampled
 // YCbCr TIFF).
 void MakePicture(const std::string& path) {
