@@ -112,10 +112,13 @@ std::vector<std::string> CDescriber::Describe(const std::vector<DescribeJob>& jo
         std::string error;
         const uint32_t request = jobs[job].plugin == kThumbnail ? CFilterWorker::kPictureRequest
                                                                 : uint32_t(jobs[job].plugin);
-        if (jobs[job].plugin < 0 && jobs[job].plugin != kThumbnail) {
+        if ((jobs[job].plugin < 0 && jobs[job].plugin != kThumbnail) || m_cannotStart) {
           ++done;
         } else if (!slot->worker.Running() && !StartWorker(*slot, &error)) {
-          Fail(jobs[job], error);
+          // A worker that does not start will not start for the next file either
+          // (a plug-in's Init that hangs): the rest of the scan goes without.
+          Fail(jobs[job], error + "; no more descriptions are made");
+          m_cannotStart = true;
           ++done;
         } else if (!slot->worker.Send(request, jobs[job].path)) {
           Fail(jobs[job], "the plug-in worker " + slot->worker.Stop());

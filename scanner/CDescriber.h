@@ -87,6 +87,7 @@ class CDescriber {
   std::vector<uint64_t> m_described;
   uint64_t m_declined = 0;
   uint64_t m_thumbnails = 0;
+  bool m_cannotStart = false;
   std::vector<DescribeFailure> m_failures;
   FailureFn m_report;
 };
