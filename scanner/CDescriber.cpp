@@ -8,6 +8,7 @@
 
 #include "filters/host/CFilterHost.h"
 #include "scanner/ResultBlock.h"
+#include "scanner/Thumbnailer.h"
 
 namespace qv {
 
@@ -31,11 +32,14 @@ CDescriber::CDescriber(DescriberOptions options) : m_options(std::move(options))
 
 CDescriber::~CDescriber() = default;
 
-bool CDescriber::Open(std::string* error) {
+bool CDescriber::Open(std::string* error, std::string* warning) {
   const auto files = ListPlugins(m_options.pluginDir);
-  if (!files) return *error = "cannot read the plug-in folder " + m_options.pluginDir, false;
-  if (files->empty()) return *error = "no plug-ins (*.qfp) in " + m_options.pluginDir, false;
-  for (const std::string& file : *files) m_paths.push_back(m_options.pluginDir + "/" + file);
+  if (!files)
+    *warning = "cannot read the plug-in folder " + m_options.pluginDir;
+  else if (files->empty())
+    *warning = "no plug-ins (*.qfp) in " + m_options.pluginDir;
+  else
+    for (const std::string& file : *files) m_paths.push_back(m_options.pluginDir + "/" + file);
   m_slots.push_back(std::make_unique<Slot>());
   if (!StartWorker(*m_slots.front(), error)) return false;
   m_described.assign(m_plugins.size(), 0);
@@ -44,7 +48,8 @@ bool CDescriber::Open(std::string* error) {
 
 bool CDescriber::StartWorker(Slot& slot, std::string* error) {
   std::vector<PluginEntry> table;
-  if (!slot.worker.Start(m_paths, m_options.settingsKey, m_options.limits, &table, error))
+  if (!slot.worker.Start(m_paths, m_options.settingsKey, m_options.thumbnailSize, m_options.limits,
+                         &table, error))
     return false;
   // Every worker loads the same files; the first one's table is the one matched against.
   if (m_plugins.empty()) m_plugins = std::move(table);
@@ -54,10 +59,11 @@ bool CDescriber::StartWorker(Slot& slot, std::string* error) {
 int CDescriber::Claim(const std::string& ansiName) const {
   for (size_t i = 0; i < m_plugins.size(); ++i)
     if (m_plugins[i].loaded && MasksClaim(m_plugins[i].masks, ansiName)) return int(i);
-  return -1;
+  return m_options.thumbnails && IsPictureName(ansiName) ? kThumbnail : -1;
 }
 
 std::string CDescriber::PluginName(int plugin) const {
+  if (plugin == kThumbnail) return "thumbnails";
   if (plugin < 0 || size_t(plugin) >= m_plugins.size()) return {};
   const PluginEntry& e = m_plugins[size_t(plugin)];
   return e.name.empty() ? e.file : e.name;
@@ -84,7 +90,10 @@ std::string CDescriber::Accept(const DescribeJob& job, const FilterAnswer& answe
     Fail(job, error);
     return {};
   }
-  ++m_described[size_t(job.plugin)];
+  if (job.plugin == kThumbnail)
+    ++m_thumbnails;
+  else
+    ++m_described[size_t(job.plugin)];
   return block;
 }
 
@@ -101,12 +110,17 @@ std::vector<std::string> CDescriber::Describe(const std::vector<DescribeJob>& jo
       while (!slot->busy && next < jobs.size()) {
         const size_t job = next++;
         std::string error;
-        if (jobs[job].plugin < 0) {
+        const uint32_t request = jobs[job].plugin == kThumbnail ? CFilterWorker::kPictureRequest
+                                                                : uint32_t(jobs[job].plugin);
+        if ((jobs[job].plugin < 0 && jobs[job].plugin != kThumbnail) || m_cannotStart) {
           ++done;
         } else if (!slot->worker.Running() && !StartWorker(*slot, &error)) {
-          Fail(jobs[job], error);
+          // A worker that does not start will not start for the next file either
+          // (a plug-in's Init that hangs): the rest of the scan goes without.
+          Fail(jobs[job], error + "; no more descriptions are made");
+          m_cannotStart = true;
           ++done;
-        } else if (!slot->worker.Send(uint32_t(jobs[job].plugin), jobs[job].path)) {
+        } else if (!slot->worker.Send(request, jobs[job].path)) {
           Fail(jobs[job], "the plug-in worker " + slot->worker.Stop());
           ++done;
         } else {

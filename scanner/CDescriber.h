@@ -23,10 +23,13 @@ struct DescriberOptions {
   std::string settingsKey;  // below HKCU; "" gives the hosts' default
   unsigned jobs = 1;
   WorkerLimits limits;
+  // Pictures no plug-in claims get a thumbnail of this size.
+  bool thumbnails = true;
+  ThumbnailSize thumbnailSize;
 };
 
 struct DescribeJob {
-  int plugin = -1;   // from Claim
+  int plugin = -1;   // from Claim (kThumbnail: a picture's thumbnail)
   std::string path;  // the file system's bytes
 };
 
@@ -45,19 +48,24 @@ class CDescriber {
   CDescriber(const CDescriber&) = delete;
   CDescriber& operator=(const CDescriber&) = delete;
 
+  static constexpr int kThumbnail = -2;
+
   // Lists the plug-ins of the folder and starts the first worker, which reports what
-  // each plug-in claims. False with `error` when there is no plug-in to use.
-  bool Open(std::string* error);
+  // each plug-in claims. False with `error` when no worker starts; `warning` tells when
+  // the folder holds no plug-in to use (thumbnails are made all the same).
+  bool Open(std::string* error, std::string* warning);
   void SetFailureReport(FailureFn report) { m_report = std::move(report); }
 
   const std::vector<PluginEntry>& Plugins() const { return m_plugins; }
-  // The first loaded plug-in whose masks claim `ansiName`, or -1.
+  // The first loaded plug-in whose masks claim `ansiName`, else kThumbnail for a
+  // picture, else -1.
   int Claim(const std::string& ansiName) const;
   // The description blocks of `jobs` in their order ("" where there is none).
   std::vector<std::string> Describe(const std::vector<DescribeJob>& jobs);
 
-  // Descriptions stored, per plug-in (index as Plugins()).
+  // Descriptions stored, per plug-in (index as Plugins()), and thumbnails made.
   const std::vector<uint64_t>& Described() const { return m_described; }
+  uint64_t Thumbnails() const { return m_thumbnails; }
   // Files a plug-in claimed but could not describe (its Process gave 0).
   uint64_t Declined() const { return m_declined; }
   const std::vector<DescribeFailure>& Failures() const { return m_failures; }
@@ -78,6 +86,8 @@ class CDescriber {
   std::vector<std::unique_ptr<Slot>> m_slots;
   std::vector<uint64_t> m_described;
   uint64_t m_declined = 0;
+  uint64_t m_thumbnails = 0;
+  bool m_cannotStart = false;
   std::vector<DescribeFailure> m_failures;
   FailureFn m_report;
 };

@@ -110,16 +110,29 @@ size_t InfoSizeOf(uint32_t kind) {
   }
 }
 
+std::string Pack(const FilterAnswer& answer) {
+  std::string body;
+  Put32(body, uint32_t(answer.processed));
+  Put32(body, answer.kind);
+  PutStr(body, answer.info);
+  PutStr(body, answer.data);
+  PutStr(body, answer.note);
+  return body;
+}
+
 // Runs one Process + FreeResult pair and packs the answer.
 std::string Describe(CFilterHost& host, const std::string& path) {
   FilterRequest request{};
   request.size = sizeof request;
   FilterAnswer answer;
   std::string name = path;
+  // Too long for the request: the plug-in gets the name relative to its folder, and
+  // the worker goes back to where it was afterwards (later paths may be relative).
+  int home = -1;
   if (path.size() >= kFilterPathSize) {
-    // Too long for the request: the plug-in gets the name relative to its folder.
     const size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos && chdir(path.substr(0, slash).c_str()) == 0)
+    home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (home >= 0 && slash != std::string::npos && chdir(path.substr(0, slash).c_str()) == 0)
       name = path.substr(slash + 1);
   }
   if (name.size() >= kFilterPathSize) {
@@ -143,17 +156,24 @@ std::string Describe(CFilterHost& host, const std::string& path) {
     }
     info->FreeResult(&result);
   }
-  std::string body;
-  Put32(body, uint32_t(answer.processed));
-  Put32(body, answer.kind);
-  PutStr(body, answer.info);
-  PutStr(body, answer.data);
-  PutStr(body, answer.note);
-  return body;
+  if (home >= 0) {
+    if (fchdir(home) != 0) _exit(1);  // a worker in the wrong folder must not go on
+    close(home);
+  }
+  return Pack(answer);
+}
+
+std::string Thumbnail(const std::string& path, const ThumbnailSize& size) {
+  FilterAnswer answer;
+  if (MakeThumbnail(path, size, &answer.info, &answer.data, &answer.note)) {
+    answer.processed = 1;
+    answer.kind = kFilterKindPicture;
+  }
+  return Pack(answer);
 }
 
 [[noreturn]] void ServeRequests(const std::vector<std::string>& pluginPaths,
-                                const std::string& settingsKey) {
+                                const std::string& settingsKey, const ThumbnailSize& thumbnails) {
   std::vector<std::unique_ptr<CFilterHost>> hosts;
   std::string ready;
   Put32(ready, uint32_t(pluginPaths.size()));
@@ -172,9 +192,12 @@ std::string Describe(CFilterHost& host, const std::string& path) {
     FrameReader r{request};
     uint32_t index = 0;
     std::string path;
-    if (!r.U32(&index) || !r.Str(&path, CFilterWorker::kMaxPath) || index >= hosts.size() ||
-        !hosts[index])
-      _exit(1);
+    if (!r.U32(&index) || !r.Str(&path, CFilterWorker::kMaxPath)) _exit(1);
+    if (index == CFilterWorker::kPictureRequest) {
+      if (!SendFrame(kWorkerSocket, Thumbnail(path, thumbnails))) _exit(1);
+      continue;
+    }
+    if (index >= hosts.size() || !hosts[index]) _exit(1);
     if (!SendFrame(kWorkerSocket, Describe(*hosts[index], path))) _exit(1);
   }
   // The scanner closed its end: Done for each plug-in, then leave without running the
@@ -205,8 +228,9 @@ std::string SignalText(int signal) {
 }  // namespace
 
 bool CFilterWorker::Start(const std::vector<std::string>& pluginPaths,
-                          const std::string& settingsKey, const WorkerLimits& limits,
-                          std::vector<PluginEntry>* table, std::string* error) {
+                          const std::string& settingsKey, const ThumbnailSize& thumbnailSize,
+                          const WorkerLimits& limits, std::vector<PluginEntry>* table,
+                          std::string* error) {
   Stop();
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
@@ -223,7 +247,7 @@ bool CFilterWorker::Start(const std::vector<std::string>& pluginPaths,
   }
   if (pid == 0) {
     BecomeWorker(pair[1]);
-    ServeRequests(pluginPaths, settingsKey);
+    ServeRequests(pluginPaths, settingsKey, thumbnailSize);
   }
   close(pair[1]);
   m_pid = pid;

@@ -12,7 +12,8 @@
 // order (both ends are this program); str = u32 length + bytes.
 //   ready   worker -> scanner, once: u32 plug-in count, per plug-in u8 loaded,
 //           str display name (UTF-8), str masks (ANSI), str error
-//   request scanner -> worker: u32 plug-in index, str path (the file system's bytes)
+//   request scanner -> worker: u32 plug-in index (kPictureRequest: a thumbnail made
+//           with libvips instead), str path (the file system's bytes)
 //   answer  worker -> scanner: i32 what Process returned, u32 kind, str info record,
 //           str data block, str note (why the worker could not ask the plug-in)
 #pragma once
@@ -22,6 +23,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "scanner/Thumbnailer.h"
 
 namespace qv {
 
@@ -55,10 +58,12 @@ class CFilterWorker {
   CFilterWorker(const CFilterWorker&) = delete;
   CFilterWorker& operator=(const CFilterWorker&) = delete;
 
-  // Forks a worker that loads `pluginPaths` and Inits them under `settingsKey`, and
-  // waits for its ready message. False with `error` when it does not come.
+  // Forks a worker that loads `pluginPaths` and Inits them under `settingsKey` (and
+  // makes thumbnails of `thumbnailSize`), and waits for its ready message. False with
+  // `error` when it does not come.
   bool Start(const std::vector<std::string>& pluginPaths, const std::string& settingsKey,
-             const WorkerLimits& limits, std::vector<PluginEntry>* table, std::string* error);
+             const ThumbnailSize& thumbnailSize, const WorkerLimits& limits,
+             std::vector<PluginEntry>* table, std::string* error);
   bool Running() const { return m_pid > 0; }
   bool Send(uint32_t plugin, const std::string& path);
   // The descriptor to poll for the answer.
@@ -72,6 +77,7 @@ class CFilterWorker {
   // ("killed by signal 11 (Segmentation fault)", "exited with status 1").
   std::string Stop();
 
+  static constexpr uint32_t kPictureRequest = 0xFFFFFFFF;
   // Caps of the protocol: a path, and a result's data block.
   static constexpr uint32_t kMaxPath = 64 * 1024;
   static constexpr uint32_t kMaxData = 64u << 20;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 
 #include "../catalogue/CatalogueTestUtil.h"
@@ -126,8 +127,9 @@ TEST(Describer, CrashHangAndHogCostOnlyTheirOwnFile) {
   options.limits.timeoutMs = 2000;
   options.limits.memoryBytes = 64u << 20;
   qv::CDescriber describer(options);
-  std::string error;
-  ASSERT_TRUE(describer.Open(&error)) << error;
+  std::string error, warning;
+  ASSERT_TRUE(describer.Open(&error, &warning)) << error;
+  EXPECT_EQ(warning, "");
   ASSERT_EQ(describer.Plugins().size(), 4u);
 
   const std::string mp3 = qvtest::TestDataPath("audio/id3v23.mp3");
@@ -162,14 +164,80 @@ TEST(Describer, CrashHangAndHogCostOnlyTheirOwnFile) {
   EXPECT_EQ(describer.Describe({{mp3note, mp3}})[0].substr(0, 8), blocks[1].substr(0, 8));
 }
 
-TEST(Describer, AFolderWithoutPluginsIsAnError) {
+TEST(Describer, PathsLongerThanTheRequestAndRelativePaths) {
   ScopedFolder dir;
   qv::DescriberOptions options;
-  options.pluginDir = dir.Path();
+  options.pluginDir = PluginFolder(dir);
+  std::string deep = dir.Path();
+  while (deep.size() < 400) deep += "/" + std::string(60, 'd');
+  ASSERT_EQ(
+      std::system(("mkdir -p '" + deep + "' && cp '" + qvtest::TestDataPath("audio/id3v23.mp3") +
+                   "' '" + deep + "/a.mp3' && cp '" + qvtest::TestDataPath("audio/id3v23.mp3") +
+                   "' '" + dir.File("b.mp3") + "'")
+                      .c_str()),
+      0);
+  char home[4096];
+  ASSERT_NE(getcwd(home, sizeof home), nullptr);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
   qv::CDescriber describer(options);
-  std::string error;
-  EXPECT_FALSE(describer.Open(&error));
-  EXPECT_NE(error.find("no plug-ins"), std::string::npos);
+  std::string error, warning;
+  const bool opened = describer.Open(&error, &warning);
+  const int mp3note = describer.Claim("a.mp3");
+  // One worker: the relative path comes after the long one in the same process.
+  const auto blocks = describer.Describe({{mp3note, deep + "/a.mp3"}, {mp3note, "b.mp3"}});
+  ASSERT_EQ(chdir(home), 0);
+  ASSERT_TRUE(opened) << error;
+  EXPECT_GT(blocks[0].size(), 8u);
+  EXPECT_EQ(blocks[1], blocks[0]);
+}
+
+// Pictures as ffmpeg writes them, 640 x 360 (TIFF in RGB: libvips reads no subsampled
+// YCbCr TIFF).
+void MakePicture(const std::string& path) {
+  const std::string format = path.find(".tiff") != std::string::npos ? " -pix_fmt rgb24" : "";
+  const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc2=size=640x360 -frames:v 1" +
+                              format + " '" + path + "' </dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST(Describer, PicturesGetThumbnailsWithoutAnyPlugin) {
+  ScopedFolder dir;
+  qv::DescriberOptions options;
+  options.pluginDir = dir.File("nothing here");
+  qv::CDescriber describer(options);
+  std::string error, warning;
+  ASSERT_TRUE(describer.Open(&error, &warning)) << error;
+  EXPECT_NE(warning.find("cannot read the plug-in folder"), std::string::npos) << warning;
+
+  const std::vector<std::string> names = {"a.jpg", "b.PNG", "c.gif", "d.tiff", "e.webp"};
+  std::vector<qv::DescribeJob> jobs;
+  for (const std::string& name : names) {
+    MakePicture(dir.File(name));
+    jobs.push_back({describer.Claim(name), dir.File(name)});
+    EXPECT_EQ(jobs.back().plugin, qv::CDescriber::kThumbnail) << name;
+  }
+  std::ofstream(dir.File("broken.jpg")) << "\xff\xd8 not a picture";
+  jobs.push_back({describer.Claim("broken.jpg"), dir.File("broken.jpg")});
+  EXPECT_EQ(describer.Claim("notes.txt"), -1);
+
+  const auto blocks = describer.Describe(jobs);
+  for (size_t i = 0; i < names.size(); ++i) {
+    ASSERT_GT(blocks[i].size(), kDescHeaderSize + kPictureInfoSize) << names[i];
+    MediaInfo info;
+    ASSERT_TRUE(ParseMediaInfo(reinterpret_cast<const uint8_t*>(blocks[i].data()) + 8,
+                               kPictureInfoSize, kDescPicture, &info));
+    // The 128 x 128 box with the aspect kept; the picture's own size in the record.
+    EXPECT_EQ(info.thumbWidth, 128u) << names[i];
+    EXPECT_EQ(info.thumbHeight, 72u) << names[i];
+    EXPECT_EQ(info.pictureWidth, 640u);
+    EXPECT_EQ(info.pictureHeight, 360u);
+    const CDib dib = DecodeBlock(blocks[i], info);
+    EXPECT_EQ(dib.width, 128u);
+  }
+  EXPECT_EQ(blocks.back(), "");
+  EXPECT_EQ(describer.Thumbnails(), names.size());
+  ASSERT_EQ(describer.Failures().size(), 1u);
+  EXPECT_EQ(describer.Failures()[0].plugin, "thumbnails");
 }
 
 }  // namespace

@@ -524,7 +524,8 @@ TEST(Qvscan, DescriptionsThroughPluginsSurviveCrashesAndHangs) {
   Shell("mkdir -p '" + root + "/sub' && cp '" + qvtest::TestDataPath("audio/id3v23.mp3") + "' '" +
         root + "/song.mp3' && cp '" + qvtest::TestDataPath("font/liberation-bi.ttf") + "' '" +
         root + "/sub/font.ttf' && cp '" + qvtest::TestDataPath("video/ten.avi") + "' '" + root +
-        "/clip.avi' && printf x > '" + root + "/boom.crash' && printf x > '" + root +
+        "/clip.avi' && cp '" + qvtest::TestDataPath("jpeg/color.jpg") + "' '" + root +
+        "/photo.jpg' && printf x > '" + root + "/boom.crash' && printf x > '" + root +
         "/sub/stuck.hang' && mkfifo '" + root + "/pipe.mp3'");
   const std::string catalogue = dir.File("c.qvd");
   auto run = RunProgram("qvscan", dir.Path(),
@@ -543,7 +544,7 @@ TEST(Qvscan, DescriptionsThroughPluginsSurviveCrashesAndHangs) {
   auto text = qvtest::RunQvcat(dir.Path(), {"desc", catalogue, "media\\song.mp3"});
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_FALSE(text.out.empty());
-  for (const char* path : {"media\\sub\\font.ttf", "media\\clip.avi"}) {
+  for (const char* path : {"media\\sub\\font.ttf", "media\\clip.avi", "media\\photo.jpg"}) {
     auto thumb = qvtest::RunQvcat(dir.Path(), {"thumb", catalogue, path, "-o", dir.File("t.jpg")});
     EXPECT_EQ(thumb.status, 0) << path << thumb.err;
     const auto jpeg = dir.Read(dir.File("t.jpg"));

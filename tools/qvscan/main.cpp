@@ -61,7 +61,8 @@ const CommandSpec kAdd = {
     "          [--comment TEXT] [--label TEXT] [--serial XXXX-XXXX] [--exclude GLOB]...\n"
     "          [--cross-devices] [--no-archives] [--archive-depth N] [--store MASKS]\n"
     "          [--store-max BYTES] [--no-descriptions] [--filters DIR] [--jobs N]\n"
-    "          [--filter-timeout SECONDS] [--password-file F] [--quiet] [--verbose]",
+    "          [--filter-timeout SECONDS] [--thumb-size WxH] [--password-file F] [--quiet]\n"
+    "          [--verbose]",
     "Scans the folder SOURCE (a mounted disk, a disc's mount or any folder) and adds it\n"
     "to CATALOGUE as a new volume; the catalogue is created when it does not exist.\n"
     "\n"
@@ -77,11 +78,13 @@ const CommandSpec kAdd = {
     "  --store MASKS      store the contents of files matching these masks (\";\" separated;\n"
     "                     default \"*.diz;*.nfo;descript.ion;readme*.txt\"; \"\" for none)\n"
     "  --store-max BYTES  ... when they are at most this large (default 65536)\n"
-    "  --no-descriptions  do not describe files through the filter plug-ins\n"
+    "  --no-descriptions  neither describe files through the filter plug-ins nor make\n"
+    "                     thumbnails of pictures\n"
     "  --filters DIR      the plug-ins (*.qfp) to use (default: beside the program, else\n"
     "                     its ../plugins folder)\n"
     "  --jobs N           plug-in worker processes side by side (default: the processors)\n"
     "  --filter-timeout S give up a file's description after S seconds (default 30)\n"
+    "  --thumb-size WxH   the box thumbnails of pictures fit in (default 128x128)\n"
     "  --password-file F  the catalogue's password in the first line of F\n"
     "                     (else QV_PASSWORD, else a prompt)\n"
     "  --quiet            no progress line\n"
@@ -100,15 +103,16 @@ const CommandSpec kAdd = {
      {"--no-descriptions", false, false},
      {"--filters", true, false},
      {"--jobs", true, false},
-     {"--filter-timeout", true, false}},
+     {"--filter-timeout", true, false},
+     {"--thumb-size", true, false}},
     1};
 
 const CommandSpec kUpdate = {
     "update",
     "update CATALOGUE VOLUME SOURCE [--exclude GLOB]... [--cross-devices] [--no-archives]\n"
     "          [--archive-depth N] [--store MASKS] [--store-max BYTES] [--no-descriptions]\n"
-    "          [--filters DIR] [--jobs N] [--filter-timeout S] [--password-file F]\n"
-    "          [--quiet] [--verbose]",
+    "          [--filters DIR] [--jobs N] [--filter-timeout S] [--thumb-size WxH]\n"
+    "          [--password-file F] [--quiet] [--verbose]",
     "Rescans SOURCE in place of VOLUME (a name or #slot). The volume keeps its name,\n"
     "type, comment and additional source paths; folders and files whose path is\n"
     "unchanged keep their comments, ratings and category references. The scan options\n"
@@ -122,7 +126,8 @@ const CommandSpec kUpdate = {
      {"--no-descriptions", false, false},
      {"--filters", true, false},
      {"--jobs", true, false},
-     {"--filter-timeout", true, false}},
+     {"--filter-timeout", true, false},
+     {"--thumb-size", true, false}},
     2};
 
 const CommandSpec kRemove = {
@@ -379,6 +384,15 @@ std::optional<qv::DescriberOptions> DescriberOptionsOf(const CommandSpec& comman
     if (!jobs) return UsageError(command, "--jobs takes a number from 1 to 256"), std::nullopt;
     options.jobs = *jobs;
   }
+  if (args.Has("--thumb-size")) {
+    const std::string text = args.Value("--thumb-size");
+    const size_t x = text.find('x');
+    const auto width = ParseCount(text.substr(0, x), 16, 1024);
+    const auto height = x == std::string::npos ? width : ParseCount(text.substr(x + 1), 16, 1024);
+    if (!width || !height)
+      return UsageError(command, "--thumb-size takes WIDTHxHEIGHT, 16 to 1024 each"), std::nullopt;
+    options.thumbnailSize = {*width, *height};
+  }
   if (args.Has("--filter-timeout")) {
     const auto seconds = ParseCount(args.Value("--filter-timeout"), 1, 3600);
     if (!seconds)
@@ -400,11 +414,12 @@ struct ScanRun {
 void StartDescriber(const qv::DescriberOptions& options, const Args& args, ScanRun& run) {
   if (args.Has("--no-descriptions")) return;
   auto describer = std::make_unique<qv::CDescriber>(options);
-  std::string error;
-  if (!describer->Open(&error)) {
+  std::string error, warning;
+  if (!describer->Open(&error, &warning)) {
     PrintError("warning: " + error + "; files are catalogued without descriptions");
     return;
   }
+  if (!warning.empty()) PrintError("warning: " + warning + "; only pictures are described");
   run.describer = std::move(describer);
   run.scanner.SetDescriber(run.describer.get());
 }
@@ -445,6 +460,8 @@ void PrintDescriptions(const qv::CDescriber& describer) {
     if (describer.Described()[i] != 0)
       line += (line.empty() ? "" : ", ") + std::to_string(describer.Described()[i]) + " by " +
               describer.PluginName(int(i));
+  if (describer.Thumbnails() != 0)
+    line += (line.empty() ? "" : ", ") + std::to_string(describer.Thumbnails()) + " thumbnails";
   std::printf("  descriptions: %s\n", line.empty() ? "none" : line.c_str());
   if (describer.Declined() != 0)
     std::printf("  %" PRIu64 " files their plug-in could not describe\n", describer.Declined());
