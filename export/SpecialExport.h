@@ -3,9 +3,9 @@
 //
 // RunSpecialExport: refuse chosen volumes without any (message 155) | (text) refuse an
 // empty separator, create the file and write the header line | (HTML, XML) writer
-// Begin -> walk the volumes (WalkVolumes, paths from
-// "\") or the categories (WalkCategories behind the pseudo-volume "Kategorie") ->
-// close the file | writer Finish -> status and message 177.
+// Begin -> walk the volumes (WalkVolumes, paths from "\") or the categories
+// (WalkCategories behind the pseudo-volume "Kategorie") -> close the file | writer
+// Finish -> status and message 177.
 //
 // Text lines (separator S, every "\n" written as CR LF):
 //   header  "Jednotka S Složka S Soubor S Známka S Velikost S Datum S Čas S Komentář"

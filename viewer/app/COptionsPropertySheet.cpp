@@ -13,42 +13,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "viewer/app/DialogControls.h"
 #include "viewer/app/QtText.h"
 
 namespace qv {
 namespace {
 
 enum : uint32_t { kStrCaption = 144, kStrFolderTitle = 145 };
-
-struct Choice {
-  int id;
-  const char* text;
-  uint32_t value;
-};
-
-// A group box of radio buttons; the button group's ids are the setting's values.
-QButtonGroup* RadioGroup(QWidget* page, QGridLayout* grid, int row, int col, const char* title,
-                         std::initializer_list<Choice> choices, uint32_t current) {
-  auto* box = new QGroupBox(QString::fromUtf8(title), page);
-  auto* layout = new QVBoxLayout(box);
-  auto* group = new QButtonGroup(page);
-  for (const Choice& c : choices) {
-    auto* radio = new QRadioButton(QString::fromUtf8(c.text), box);
-    radio->setObjectName(QString::number(c.id));
-    radio->setChecked(c.value == current);
-    group->addButton(radio, int(c.value));
-    layout->addWidget(radio);
-  }
-  grid->addWidget(box, row, col);
-  return group;
-}
-
-QCheckBox* CheckBox(QWidget* parent, int id, const char* text, uint32_t value) {
-  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-  box->setObjectName(QString::number(id));
-  box->setChecked(value != 0);
-  return box;
-}
 
 }  // namespace
 
@@ -178,14 +149,7 @@ COptionsPropertySheet::COptionsPropertySheet(QWidget* parent) : QDialog(parent) 
   m_tabs->addTab(m_page1, QString::fromUtf8("Zobrazení"));
   m_tabs->addTab(m_page2, QString::fromUtf8("Různé"));
   m_tabs->setCurrentIndex(0);
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  buttons->addButton(QStringLiteral("Storno"), QDialogButtonBox::RejectRole)
-      ->setObjectName(QStringLiteral("2"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_tabs);
   layout->addWidget(buttons);

@@ -43,6 +43,8 @@ const std::vector<ScreenshotDialog>& Dialogs() {
          m->RunCommand(cmd::kOptions); }, {}},
       {"sysinfo", [](CMainFrame* m, const ScreenshotRequest&) {
          m->RunCommand(cmd::kSystemInfo); }, {}},
+      {"export", [](CMainFrame* m, const ScreenshotRequest&) {
+         m->RunCommand(cmd::kExportSpecial); }, {}},
   };
   return dialogs;
 }

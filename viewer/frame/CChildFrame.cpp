@@ -19,6 +19,7 @@
 #include "viewer/browse/CLeftView.h"
 #include "viewer/browse/CQuorvaneView.h"
 #include "viewer/browse/FileCommands.h"
+#include "viewer/export/ExportCommands.h"
 #include "catalogue/ListSort.h"
 #include "viewer/frame/CMainFrame.h"
 #include "viewer/frame/CPaneSplitterWnd.h"
@@ -352,6 +353,13 @@ void CChildFrame::UpdateCommand(int id, bool* enabled, bool* checked) const {
     case cmd::kSaveThumbnail:
       *enabled = folderMode && focused && !IsParentRow(*focused) && !focused->IsFolderRow() && HasThumbnail(*m_doc, *focused);
       return;
+    case cmd::kExportSpecial: case cmd::kSaveHtml: *enabled = true; return;
+    case cmd::kSaveSelectedList: {
+      const bool entries = folderMode || model->Mode() == ListMode::Category;
+      *enabled = model->Mode() == ListMode::Volumes ||
+                 (entries && m_list->FocusedIndex() >= 0 && !(focused && IsParentRow(*focused)));
+      return;
+    }
     default:
       *enabled = false;  // commands whose windows come later stay disabled
       return;
@@ -406,6 +414,9 @@ void CChildFrame::OnCommand(int id) {
     case cmd::kVolumeInfo: ShowInformation(this, false); break;
     case cmd::kDatabaseStats: ShowStatistics(this, true); break;
     case cmd::kVolumeStats: ShowStatistics(this, false); break;
+    case cmd::kExportSpecial: SpecialExport(this, false); break;
+    case cmd::kSaveHtml: SpecialExport(this, true); break;
+    case cmd::kSaveSelectedList: SaveSelectedListCommand(this); break;
     default: break;
   }
 }

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,14 @@ class CChildFrame : public QMainWindow {
   // splitter; done once when the window closes.
   void SaveLayout();
 
+  // The special export's first choice for this catalogue: "what" 104 and format 106
+  // until "save as HTML" (32908) makes it 105 and 485.
+  struct ExportPreset {
+    uint32_t what = 104;
+    uint32_t format = 106;
+  };
+  ExportPreset& SpecialExportPreset() { return m_exportPreset; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -91,6 +100,7 @@ class CChildFrame : public QMainWindow {
   bool m_layoutSaved = false;
   bool m_barSizesPending = false;
   QTimer* m_layoutTimer = nullptr;  // coalesces the changes of one drag
+  ExportPreset m_exportPreset;
 };
 
 }  // namespace qv

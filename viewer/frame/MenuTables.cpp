@@ -151,6 +151,7 @@ const MenuEntry kMenu182[] = {
     ITEM(cmd::kExpandAll, "&Rozbalit všechny podvětve stromu\tCtrl+Num +"),
     SEP,
     ITEM(cmd::kSearch, "&Hledat...\tCtrl+F"),
+    ITEM(cmd::kExportSpecial, "Ex&port speciál...\tCtrl+X"),
 };
 
 const MenuEntry kMenu103[] = {
