@@ -114,6 +114,9 @@ CInstallDialog::CInstallDialog(CInstaller& installer, CPluginBinding& binding,
   grid->addWidget(m_allUsers, 4, 1, 1, 2);
   grid->addWidget(m_install, 5, 2);
   m_progress->hide();
+  // The status line's "&Cílová složka" is the target edit's mnemonic, as in a dialog
+  // where a static labels the control after it.
+  m_status->setBuddy(m_target);
 
   const InstallContext& c = m_installer.Context();
   m_target->setText(QString::fromLocal8Bit(m_installer.Target().c_str()));

@@ -97,6 +97,7 @@ TEST(InstallWindow, DialogControlsAndBackground) {
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->text().toStdString(), f.home + "/opt/Quorvane 3/");
     EXPECT_EQ(target->maxLength(), 260);
+    EXPECT_EQ(dialog.findChild<QLabel*>("1007")->buddy(), target);  // "&Cílová složka"
     // One user's installation: no all-users folders to choose.
     auto* allUsers = dialog.findChild<QCheckBox*>("1010");
     EXPECT_FALSE(allUsers->isChecked());
@@ -118,6 +119,7 @@ TEST(InstallWindow, DialogControlsAndBackground) {
     // QV_INSTALLER_SCREENSHOT=FILE.png: the background with the dialog in its middle, as
     // the README shows it.
     if (const char* out = std::getenv("QV_INSTALLER_SCREENSHOT")) {
+      dialog.findChild<QCheckBox*>("1002")->setChecked(true);  // as it opened
       background.resize(720, 420);
       dialog.adjustSize();
       QImage shot = background.grab().toImage();

@@ -67,20 +67,8 @@ DialogTemplate Sample() {
   ok.isDefault = true;
   ControlTemplate cancel = Control(ControlKind::PushButton, kIdCancel, "Storno", 145, 130, 50, 14);
   d.controls = {Control(ControlKind::Static, kIdStatic, "Label", 70, 5, 30, 10),
-                edit,
-                password,
-                r1,
-                r2,
-                r3,
-                r4,
-                slider,
-                list,
-                combo,
-                browse,
-                finish,
-                check,
-                ok,
-                cancel};
+                edit, password, r1, r2, r3, r4, slider, list, combo, browse, finish, check,
+                ok, cancel};
   return d;
 }
 
