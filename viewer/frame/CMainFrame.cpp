@@ -220,7 +220,7 @@ void CMainFrame::OnSubWindowsChanged() {
     BuildMenuBar(any ? Menu140() : Menu128());
   }
   UpdateActions();
-  if (m_findDlg && !m_closing) m_findDlg->FollowActiveWindow();
+  if (m_findDlg && !m_closing) m_findDlg->OnWindowsChanged();
 }
 
 CFindDlg* CMainFrame::FindDialog() const { return m_findDlg.data(); }

@@ -80,6 +80,10 @@ class CFindDlg : public CAnchorDialog {
 
   // Follows the active catalogue window (activation, the main frame's window changes).
   void FollowActiveWindow();
+  // A catalogue window opened or closed: the dialog's own window closing clears the
+  // list; a dialog without a document takes the active one (switching documents
+  // otherwise waits for the dialog's activation).
+  void OnWindowsChanged();
   // Recomputes the scope radios (message 1034).
   void UpdateScopes();
 

@@ -73,6 +73,15 @@ void CFindDlg::FollowActiveWindow() {
   QTimer::singleShot(0, this, [this] { UpdateScopes(); });  // 1034
 }
 
+void CFindDlg::OnWindowsChanged() {
+  if (m_frame && m_main) {
+    // A closed window leaves the list at once, before its frame is deleted later.
+    const std::vector<CChildFrame*> open = m_main->Children();
+    if (std::find(open.begin(), open.end(), m_frame.data()) == open.end()) OnDocumentClosed();
+  }
+  if (!m_frame) FollowActiveWindow();
+}
+
 void CFindDlg::SetDocumentFrame(CChildFrame* frame) {
   if (m_frame) m_frame->disconnect(this);
   // The rows point into the document they came from: they go with the switch.
