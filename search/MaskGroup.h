@@ -28,7 +28,7 @@ std::string MaskGroupsPath();
 
 // A missing or unreadable file gives an empty list (false when unreadable).
 bool LoadMaskGroups(const std::string& path, std::vector<MaskGroup>* groups);
-// Rewrites the file whole; false when it cannot be written (callers do not report it).
+// Rewrites the file whole (through a temporary file); false when it cannot be written.
 bool SaveMaskGroups(const std::string& path, const std::vector<MaskGroup>& groups);
 
 // The program-wide list, loaded at start-up and replaced by the mask editor's OK.

@@ -81,14 +81,21 @@ void WriteResultList(const ResultRows& rows, CBufferedWriter& out) {
   }
   out.Put('\n');
   for (size_t i = 0; i < rows.Size(); ++i) {
-    std::string& line = out.Buffer();
-    for (int c = 0; c < kResultColumns; ++c) {
-      rows.AppendColumnText(i, c, line);
-      line += '\t';
-    }
-    line += '\n';
+    AppendRowLine(rows, i, out.Buffer());
     out.Wrote();
   }
+}
+
+void AppendRowLine(const ResultRows& rows, size_t index, std::string& line) {
+  for (int c = 0; c < kResultColumns; ++c) {
+    const size_t start = line.size();
+    rows.AppendColumnText(index, c, line);
+    // A TAB, CR or LF inside a name or comment would split the cell or the line.
+    for (size_t k = start; k < line.size(); ++k)
+      if (line[k] == '\t' || line[k] == '\r' || line[k] == '\n') line[k] = ' ';
+    line += '\t';
+  }
+  line += '\n';
 }
 
 std::string ResultListText(const ResultRows& rows) {

@@ -40,6 +40,9 @@ bool ResultRowBefore(const ResultRows& rows, size_t a, size_t b, int column, boo
 // their order then).
 bool SortResultRows(ResultRows& rows, int column, bool ascending);
 
+// Appends the exported line of row `index`: each column's text followed by TAB, then LF.
+// A TAB, CR or LF inside a text is written as a blank.
+void AppendRowLine(const ResultRows& rows, size_t index, std::string& line);
 // Writes the exported bytes of `rows` to `out`.
 void WriteResultList(const ResultRows& rows, CBufferedWriter& out);
 // The exported bytes of `rows`.

@@ -174,6 +174,12 @@ TEST_F(SearchResultListTest, ExportWritesTitlesAndRowsWithTabsAndLf) {
   got << in.rdbuf();
   EXPECT_EQ(got.str(), text);
 
+  // A TAB, CR or LF in a name, path or comment is written as a blank: the line keeps its
+  // eight cells.
+  ResultRows odd;
+  Add(odd, Item("a\tb\rc\nd", 1), "V\tol\\", "line\tone");
+  EXPECT_EQ(ResultListText(odd), header + "a b c d\t\tV ol\\\t1 B\t\t\t-a---\tline one\t\n");
+
   CScopedRecordingMessages messages;
   EXPECT_FALSE(ExportResultList(Path("missing/out.txt"), rows));
   EXPECT_EQ(messages.Ids(), std::vector<uint32_t>{288});

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 #include "viewer/app/CViewerApp.h"
 #include "catalogue/Profile.h"
@@ -18,6 +19,14 @@ QWidget* DialogOwner() {
 }
 
 MsgAnswer CQtMessages::Show(const Message& message) {
+  // A worker (the search) asks from its own thread: the box is shown by the GUI
+  // thread, which the worker waits for.
+  if (QThread::currentThread() != qApp->thread()) {
+    MsgAnswer answer = MsgAnswer::Cancel;
+    QMetaObject::invokeMethod(
+        qApp, [&] { answer = Show(message); }, Qt::BlockingQueuedConnection);
+    return answer;
+  }
   QMessageBox box(DialogOwner());
   box.setWindowTitle(message.caption.empty() ? QString::fromUtf8(kAppTitle)
                                              : FromAnsi(message.caption));

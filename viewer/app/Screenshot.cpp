@@ -1,6 +1,7 @@
 #include "viewer/app/Screenshot.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -20,6 +21,7 @@
 #include "viewer/frame/CMainFrame.h"
 #include "viewer/frame/CPaneSplitterWnd.h"
 #include "viewer/frame/Commands.h"
+#include "viewer/search/CFindDlg.h"
 
 namespace qv {
 namespace {
@@ -45,6 +47,16 @@ const std::vector<ScreenshotDialog>& Dialogs() {
          m->RunCommand(cmd::kSystemInfo); }, {}},
       {"export", [](CMainFrame* m, const ScreenshotRequest&) {
          m->RunCommand(cmd::kExportSpecial); }, {}},
+      {"search", [](CMainFrame* m, const ScreenshotRequest& r) {
+         CFindDlg* find = OpenFindDialog(m);
+         if (r.findText.isEmpty()) return;
+         find->findChild<QComboBox*>(QStringLiteral("1034"))->setEditText(r.findText);
+         find->setProperty("awaitSearch", find->StartSearch());
+       },
+       [](QWidget* w) {  // with --find: once the search has ended and its rows are listed
+         auto* find = qobject_cast<CFindDlg*>(w);
+         return find && (!find->property("awaitSearch").toBool() || find->SearchDone());
+       }},
   };
   return dialogs;
 }

@@ -1,6 +1,7 @@
 #include "viewer/frame/CChildFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
@@ -91,6 +92,13 @@ bool CChildFrame::Create() {
     if (CMainFrame* main = MainFrame()) main->UpdateActions();
   });
   connect(m_list, &CQuorvaneView::GotFocus, this, [this] { m_tree->UpdateSelectionInfo(); });
+  // The active pane is the one that had the focus last: another window (the search
+  // dialog) taking the focus keeps it.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == m_tree || (now && m_list->isAncestorOf(now))) m_activeView = now == m_tree
+                                                                   ? static_cast<QWidget*>(m_tree)
+                                                                   : m_list;
+  });
   connect(m_list, &CQuorvaneView::CommandRequested, this, [this](int id) { RunIfEnabled(id); });
   connect(m_list, &CQuorvaneView::ContextMenuRequested, this, [this](int id, const QPoint& at) {
     ShowContextMenu(id, at);

@@ -42,6 +42,9 @@ class CChildFrame : public QMainWindow {
   CCommentBar* CommentBar() const { return m_comment; }
   CPreviewBar* PreviewBar() const { return m_preview; }
   CMainFrame* MainFrame() const;
+  // The pane that had the focus last: the volume tree or the file list (nullptr before
+  // either had it); kept while another window has the focus.
+  QWidget* ActiveView() const { return m_activeView; }
 
   void SetStatusPane(int pane, const QString& text);
   QString StatusPane(int pane) const;
@@ -97,6 +100,7 @@ class CChildFrame : public QMainWindow {
   CCommentBar* m_comment = nullptr;
   CPreviewBar* m_preview = nullptr;
   QLabel* m_panes[2] = {nullptr, nullptr};
+  QWidget* m_activeView = nullptr;
   bool m_layoutSaved = false;
   bool m_barSizesPending = false;
   QTimer* m_layoutTimer = nullptr;  // coalesces the changes of one drag

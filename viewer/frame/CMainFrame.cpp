@@ -31,6 +31,7 @@
 #include "viewer/frame/MenuTables.h"
 #include "viewer/frame/OptionsCommand.h"
 #include "viewer/frame/ToolbarImages.h"
+#include "viewer/search/CFindDlg.h"
 #include "viewer/sysinfo/CSystemInfoDlg.h"
 
 namespace qv {
@@ -54,6 +55,7 @@ CMainFrame::CMainFrame(CViewerApp* app) : m_app(app) {
 CMainFrame::~CMainFrame() {
   // The sub-windows go with the MDI area after this body: they must not call back.
   m_destroying = true;
+  delete m_findDlg.data();  // it calls back while this is still a CMainFrame
   m_mdi->disconnect(this);
   delete m_mdi;  // while this is still a CMainFrame
 }
@@ -218,6 +220,19 @@ void CMainFrame::OnSubWindowsChanged() {
     BuildMenuBar(any ? Menu140() : Menu128());
   }
   UpdateActions();
+  if (m_findDlg && !m_closing) m_findDlg->OnWindowsChanged();
+}
+
+CFindDlg* CMainFrame::FindDialog() const { return m_findDlg.data(); }
+
+void CMainFrame::SetFindDialog(CFindDlg* dialog) { m_findDlg = dialog; }
+
+void CMainFrame::SetLocked(bool locked) {
+  m_locked = locked;
+  menuBar()->setEnabled(!locked);
+  m_toolBar->setEnabled(!locked);
+  m_mdi->setEnabled(!locked);
+  UpdateActions();
 }
 
 void CMainFrame::SetStatusText(const QString& text) { statusBar()->showMessage(text); }
@@ -237,6 +252,7 @@ bool CMainFrame::UpdateOwnCommand(int id, bool* enabled, bool* checked) const {
     case cmd::kWebProduct: case cmd::kInternalInfo: case cmd::kSystemInfo: case cmd::kOptions:
       *enabled = true;
       return true;
+    case cmd::kSearch: *enabled = hasChild; *checked = m_findDlg != nullptr; return true;
     case cmd::kViewToolbar: *enabled = true; *checked = m_toolBar->isVisible(); return true;
     case cmd::kViewStatusBar: *enabled = true; *checked = statusBar()->isVisible(); return true;
     case cmd::kWindowsManager: case cmd::kWindowCascade: case cmd::kWindowTileHorz:
@@ -259,7 +275,7 @@ void CMainFrame::UpdateActions() {
     bool enabled = false, checked = false;
     if (!UpdateOwnCommand(id, &enabled, &checked) && child)
       child->UpdateCommand(id, &enabled, &checked);
-    action->setEnabled(enabled);
+    action->setEnabled(enabled && !m_locked);
     if (action->isCheckable()) action->setChecked(checked);
   }
 }
@@ -279,6 +295,7 @@ bool CMainFrame::OnOwnCommand(int id) {
     case cmd::kWebProduct: OpenUrl(Str(383)); return true;
     case cmd::kWebMaker: OpenUrl(Str(341)); return true;
     case cmd::kSystemInfo: ShowSystemInfo(this); return true;
+    case cmd::kSearch: OpenFindDialog(this); return true;
     case cmd::kOptions: OnOptions(this); return true;
     case cmd::kInternalInfo: m_app->SetInternalInfo(!m_app->InternalInfo()); return true;
     case cmd::kViewToolbar: m_toolBar->setVisible(!m_toolBar->isVisible()); return true;
@@ -313,6 +330,8 @@ void CMainFrame::SaveWorkspace() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // The search dialog goes first: a running search stops before any window closes.
+  if (m_findDlg) m_findDlg->close();
   m_closing = true;
   SaveWorkspace();
   SaveWindowPlacement(this, "MainFrame", "Window Position");

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <map>
 #include <span>
 #include <vector>
@@ -19,6 +20,7 @@ namespace qv {
 
 class CViewerApp;
 class CChildFrame;
+class CFindDlg;
 struct MenuEntry;
 
 class CMainFrame : public QMainWindow {
@@ -42,6 +44,14 @@ class CMainFrame : public QMainWindow {
   QMenu* BuildPopup(std::span<const MenuEntry> entries, QWidget* parent);
   void RunCommand(int id);
   void ActivateRelative(bool behind);
+
+  // The search dialog while it exists (command 40005 opens it).
+  CFindDlg* FindDialog() const;
+  void SetFindDialog(CFindDlg* dialog);
+  // While a search runs: menus, toolbar, accelerators and the MDI area are disabled
+  // (the search dialog, a window of its own, stays usable).
+  void SetLocked(bool locked);
+  bool IsLocked() const { return m_locked; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -69,6 +79,8 @@ class CMainFrame : public QMainWindow {
   bool m_databaseMenu = false;
   bool m_closing = false;
   bool m_destroying = false;
+  bool m_locked = false;
+  QPointer<CFindDlg> m_findDlg;
 };
 
 }  // namespace qv

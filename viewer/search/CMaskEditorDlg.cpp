@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/CodePage.h"
+#include "platform/Messages.h"
 #include "platform/StringTable.h"
 #include "viewer/app/DialogFont.h"
 #include "viewer/app/QtText.h"
@@ -19,6 +21,8 @@ namespace qv {
 namespace {
 
 constexpr int kMaxMaskText = 4096;
+// The box of a failed "masks.cfg" write (its text is not in the string table).
+constexpr uint32_t kMsgMaskFileWrite = 0;
 
 QPushButton* Button(QWidget* parent, int id, const char* text) {
   auto* b = new QPushButton(QString::fromUtf8(text), parent);
@@ -154,7 +158,12 @@ void CMaskEditorDlg::Remove() {
 
 void CMaskEditorDlg::accept() {
   MaskGroups() = m_groups;
-  SaveMaskGroups(MaskGroupsPath(), m_groups);
+  // The file is replaced through a temporary file: a failed write keeps the old one.
+  const std::string path = MaskGroupsPath();
+  if (!SaveMaskGroups(path, m_groups))
+    ShowMessageText(kMsgMaskFileWrite,
+                    Utf8ToAnsi("Soubor masek nelze uložit:\n\n" + path), MsgButtons::Ok,
+                    MsgIcon::Error);
   SaveWindowPlacement(this, "Edit Masks", "Window Position");
   QDialog::accept();
 }

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -16,7 +15,7 @@
 #include "viewer/app/ProfileLists.h"
 #include "viewer/app/QtText.h"
 #include "search/MaskGroup.h"
-#include "viewer/search/CMaskEditorDlg.h"
+#include "viewer/search/MaskGroupMenu.h"
 
 namespace qv {
 
@@ -81,27 +80,13 @@ void CSelectFilter::accept() {
   QDialog::accept();
 }
 
-void CSelectFilter::UseMaskGroup(size_t index) {
-  const auto& groups = MaskGroups();
-  if (index >= groups.size()) return;
-  m_combo->setEditText(FromAnsi(groups[index].masks));
-  ShowKind(groups[index].kind);
+void CSelectFilter::UseMaskGroup(const MaskGroup& group) {
+  m_combo->setEditText(FromAnsi(group.masks));
+  ShowKind(group.kind);
 }
 
 void CSelectFilter::PopupGroups() {
-  QMenu menu(this);
-  menu.setObjectName(QStringLiteral("MaskGroupMenu"));
-  const auto& groups = MaskGroups();
-  for (size_t i = 0; i < groups.size(); ++i) {
-    QAction* a = menu.addAction(MenuEscaped(FromAnsi(MaskGroupMenuText(groups[i]))));
-    a->setObjectName(QString::number(45001 + i));
-    connect(a, &QAction::triggered, this, [this, i] { UseMaskGroup(i); });
-  }
-  menu.addSeparator();
-  QAction* edit = menu.addAction(QStr(433));
-  edit->setObjectName(QStringLiteral("45000"));
-  connect(edit, &QAction::triggered, this, [this] { EditMaskGroups(this); });
-  menu.exec(m_groups->mapToGlobal(QPoint(m_groups->width(), 0)));
+  PopupMaskGroups(this, m_groups, [this](const MaskGroup& group) { UseMaskGroup(group); });
 }
 
 }  // namespace qv

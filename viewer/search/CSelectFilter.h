@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <string>
 
+#include "search/MaskGroup.h"
+
 class QComboBox;
 class QRadioButton;
 class QPushButton;
@@ -21,8 +23,8 @@ class CSelectFilter : public QDialog {
   int Kind() const { return m_kind; }
 
   void accept() override;
-  // Takes over a mask group of the ">" menu (id 45001 + index).
-  void UseMaskGroup(size_t index);
+  // Takes over a mask group of the ">" menu.
+  void UseMaskGroup(const MaskGroup& group);
 
  private:
   void ShowKind(int kind);
