@@ -56,9 +56,9 @@ std::optional<SourceLocation> RelativeSourcePath(const SourceEntry& entry, char 
 }
 
 std::optional<std::string> LocalSourcePath(const std::string& ansiPath) {
-  const bool drive = ansiPath.size() >= 2 && ansiPath[1] == ':' &&
-                     ((ansiPath[0] >= 'A' && ansiPath[0] <= 'Z') ||
-                      (ansiPath[0] >= 'a' && ansiPath[0] <= 'z'));
+  const bool drive =
+      ansiPath.size() >= 2 && ansiPath[1] == ':' &&
+      ((ansiPath[0] >= 'A' && ansiPath[0] <= 'Z') || (ansiPath[0] >= 'a' && ansiPath[0] <= 'z'));
   if (drive || ansiPath.rfind("\\\\", 0) == 0 || ansiPath.empty()) return std::nullopt;
   std::string path = ansiPath;
   std::replace(path.begin(), path.end(), '\\', '/');

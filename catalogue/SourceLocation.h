@@ -30,11 +30,11 @@ struct SourceEntry {
 
 struct SourceLocation {
   bool found = false;
-  bool ftp = false;        // an FTP volume: not tested, `path` is the path on the server
-  bool folder = false;     // what was located is a folder (an archive counts as a file)
-  std::string path;        // found: the local path (UTF-8), or for FTP the server path (ANSI)
-  std::string report;      // not found: message 199 and every place tried (ANSI)
-  std::string relative;    // the entry's path below the volume (ANSI, volume separator)
+  bool ftp = false;      // an FTP volume: not tested, `path` is the path on the server
+  bool folder = false;   // what was located is a folder (an archive counts as a file)
+  std::string path;      // found: the local path (UTF-8), or for FTP the server path (ANSI)
+  std::string report;    // not found: message 199 and every place tried (ANSI)
+  std::string relative;  // the entry's path below the volume (ANSI, volume separator)
 };
 
 // The path of the entry below its volume and what it stands for: the outermost archive on

@@ -43,8 +43,6 @@ std::vector<std::string> Names(const qv::CategoryRows& rows) {
   return out;
 }
 
-
-
 }  // namespace
 
 TEST(CategoryList, ListsSubcategoriesAndReferencesButNoTopLevelReferences) {

@@ -46,7 +46,8 @@ class SourceLocationTest : public ::testing::Test {
 TEST_F(SourceLocationTest, TriesTheSourcePathThenEachAdditionalPath) {
   qv::SourceLocation missing = qv::LocateAtSource(m_volume, File("a.jpg"));
   EXPECT_FALSE(missing.found);
-  EXPECT_NE(missing.report.find(qv::Utf8ToAnsi("Zdrojová cesta: ") + (m_dir / "photos").string() + "\\a.jpg\n"),
+  EXPECT_NE(missing.report.find(qv::Utf8ToAnsi("Zdrojová cesta: ") + (m_dir / "photos").string() +
+                                "\\a.jpg\n"),
             std::string::npos)
       << missing.report;
 
@@ -69,7 +70,8 @@ TEST_F(SourceLocationTest, TriesTheSourcePathThenEachAdditionalPath) {
 
   // The found file is at the source path itself when it is there.
   std::ofstream(m_dir / "photos" / "a.jpg") << "x";
-  EXPECT_EQ(qv::LocateAtSource(m_volume, File("a.jpg")).path, (m_dir / "photos" / "a.jpg").string());
+  EXPECT_EQ(qv::LocateAtSource(m_volume, File("a.jpg")).path,
+            (m_dir / "photos" / "a.jpg").string());
 }
 
 TEST_F(SourceLocationTest, AnArchiveMemberIsItsOutermostArchiveAndFoldersMustBeFolders) {

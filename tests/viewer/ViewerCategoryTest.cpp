@@ -154,8 +154,8 @@ TEST_F(ViewerCategories, ReferencesLeadIntoTheVolumeTree) {
   EXPECT_EQ(Focused(list), "Píseň o lásce.mp3");
 
   // SelectCategory with a row, as a search result asks for it.
-  const CTreeNode* hudba =
-      FindCategoryByPath(frame->Document()->Categories(), qv::ToAnsi(QStringLiteral("Zábava/Hudba/")));
+  const CTreeNode* hudba = FindCategoryByPath(frame->Document()->Categories(),
+                                              qv::ToAnsi(QStringLiteral("Zábava/Hudba/")));
   ASSERT_NE(hudba, nullptr);
   const CTreeNode* cd = nullptr;
   for (const CTreeNode* n = hudba->FirstChild(); n; n = n->Next())

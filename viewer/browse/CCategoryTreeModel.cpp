@@ -36,9 +36,8 @@ void CCategoryTreeModel::Reset(const CNodeTree* tree) {
     std::vector<const CCategoryFolder*> folders;
     for (const CTreeNode* n = item->node->FirstChild(); n; n = n->Next())
       if (auto* f = dynamic_cast<const CCategoryFolder*>(n)) folders.push_back(f);
-    std::stable_sort(folders.begin(), folders.end(), [](auto* a, auto* b) {
-      return CompareFolded(a->m_name, b->m_name) < 0;
-    });
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](auto* a, auto* b) { return CompareFolded(a->m_name, b->m_name) < 0; });
     item->children.reserve(folders.size());
     for (const CCategoryFolder* f : folders) {
       auto child = std::make_unique<CategoryTreeItem>();
@@ -70,8 +69,7 @@ QModelIndex CCategoryTreeModel::index(int row, int column, const QModelIndex& pa
   if (column != 0 || row < 0) return {};
   if (!parent.isValid()) return row == 0 ? IndexOf(m_root.get()) : QModelIndex();
   const CategoryTreeItem* p = Item(parent);
-  return size_t(row) < p->children.size() ? IndexOf(p->children[size_t(row)].get())
-                                          : QModelIndex();
+  return size_t(row) < p->children.size() ? IndexOf(p->children[size_t(row)].get()) : QModelIndex();
 }
 
 QModelIndex CCategoryTreeModel::parent(const QModelIndex& index) const {

@@ -51,8 +51,9 @@ CSourcePathsDlg::CSourcePathsDlg(QWidget* parent, const CVolumeRecord& volume) :
     auto* browse = new QPushButton(QStringLiteral("..."), this);
     browse->setObjectName(QString::number(kFirstEdit + 2 * i + 1));
     connect(browse, &QPushButton::clicked, this, [this, i] { Browse(i); });
-    grid->addWidget(new QLabel(FromAnsi(Format("%s #%d:", Str(kStrNewSourcePath).c_str(), i + 1)),
-                               this), i + 1, 0);
+    grid->addWidget(
+        new QLabel(FromAnsi(Format("%s #%d:", Str(kStrNewSourcePath).c_str(), i + 1)), this), i + 1,
+        0);
     grid->addWidget(m_edits[size_t(i)], i + 1, 1);
     grid->addWidget(browse, i + 1, 2);
   }

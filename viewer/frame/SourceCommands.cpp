@@ -11,9 +11,9 @@
 
 #include "catalogue/CFolderNode.h"
 #include "catalogue/RowText.h"
+#include "catalogue/ViewerSettings.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
-#include "catalogue/ViewerSettings.h"
 #include "viewer/app/DialogFont.h"
 #include "viewer/app/QtText.h"
 #include "viewer/browse/CLeftView.h"
@@ -115,8 +115,8 @@ void OpenFile(QWidget* owner, const std::string& target, bool folder) {
   // The reaping thread only queues the failure to the interface thread.
   auto onFailure = [guard, target, folder] {
     if (folder)
-      ShowMessageText(kMsgFolderNotOpened, Format(Str(kMsgFolderNotOpened).c_str(),
-                                                  Utf8ToAnsi(target).c_str()));
+      ShowMessageText(kMsgFolderNotOpened,
+                      Format(Str(kMsgFolderNotOpened).c_str(), Utf8ToAnsi(target).c_str()));
     else
       AskOpenWith(guard, target);
   };
