@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "catalogue/CFileItem.h"
+#include "catalogue/CategoryList.h"
 #include "catalogue/CFolderNode.h"
 #include "catalogue/CVolumeRecord.h"
 #include "catalogue/RowText.h"
@@ -65,7 +66,68 @@ int CompareVolumes(const CVolumeRecord& a, const CVolumeRecord& b, int key,
   return c != 0 ? c : CompareFolded(a.m_name, b.m_name);
 }
 
+// The embedded entry's values as the category list shows them: subcategories have
+// none, a volume reference no rating.
+struct CategorySortValues {
+  uint16_t rating = 0;
+  uint64_t size = 0, time = 0;
+  std::string_view volume, path;
+};
+
+CategorySortValues ValuesOf(const CategoryRow& row) {
+  CategorySortValues v;
+  if (const CCategoryItem* r = row.Reference()) {
+    v.rating = r->IsVolume() ? 0 : r->m_item.m_rating;
+    v.size = r->m_item.m_size;
+    v.time = r->m_item.m_time;
+    v.volume = r->m_volumeName;
+    v.path = r->m_path;
+  }
+  return v;
+}
+
+int CompareCategoryRows(const CategoryRow& a, const CategoryRow& b, int key) {
+  const CategorySortValues va = ValuesOf(a), vb = ValuesOf(b);
+  int c = 0;
+  switch (key) {
+    case 0: return CompareFolded(a.Name(), b.Name());
+    case 1: c = Cmp(va.rating, vb.rating); break;
+    case 2: c = Cmp(va.size, vb.size); break;
+    case 3: c = Cmp(va.time, vb.time); break;
+    case 4: c = CompareFolded(va.volume, vb.volume); break;
+    case 5: c = CompareFolded(va.path, vb.path); break;
+    default: return 0;
+  }
+  return c != 0 ? c : CompareFolded(a.Name(), b.Name());
+}
+
 }  // namespace
+
+int CategoryRowGroup(const CategoryRow& row) {
+  if (row.kind == CategoryRow::kParent) return 0;
+  const uint32_t f = row.Flags();
+  if (f & (kCategoryRefFolder | kCategoryIsFolder)) return 1;
+  if (f & kCategoryRefVolume) return 2;
+  if (f & 0x02) return 3;
+  if (f & 0x04) return 4;
+  if (f & kCategoryRefFile) return 5;
+  return 100;
+}
+
+void SortCategoryRows(std::vector<CategoryRow>& rows, int key, bool ascending,
+                      const CategorySortTextFn& text) {
+  if (rows.empty() || key < 0 || key > 6) return;
+  std::unordered_map<const CTreeNode*, std::string> cache;
+  if (key == 6 && text)  // read once per row, not once per comparison
+    for (const CategoryRow& r : rows) cache.emplace(r.node, text(r).substr(0, 255));
+  std::stable_sort(rows.begin(), rows.end(), [&](const CategoryRow& a, const CategoryRow& b) {
+    const int ga = CategoryRowGroup(a), gb = CategoryRowGroup(b);
+    if (ga != gb) return ga < gb;
+    const int c = key == 6 ? CompareFolded(cache[a.node], cache[b.node])
+                           : CompareCategoryRows(a, b, key);
+    return ascending ? c < 0 : c > 0;
+  });
+}
 
 bool LessFileRow(const CFileItem& a, const CFileItem& b, int key, bool ascending,
                  const SortTextFn& text) {

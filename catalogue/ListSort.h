@@ -15,6 +15,8 @@ class CVolumeRecord;
 
 namespace qv {
 
+struct CategoryRow;
+
 // Folder-contents keys (column numbers; 3 is the extension, 5 does not sort).
 enum FileSortKey : int { kSortName = 0, kSortRating = 1, kSortSize = 2, kSortExt = 3,
                          kSortTime = 4, kSortAttr = 5, kSortComment = 6 };
@@ -35,6 +37,13 @@ bool LessFileRow(const CFileItem& a, const CFileItem& b, int key, bool ascending
                  const SortTextFn& text);
 void SortFileRows(std::vector<CFileItem*>& rows, int key, bool ascending,
                   const SortTextFn& text);
+// Category contents: groups by the row's flags (".." first, then 0x10 or 0x40, 0x01,
+// 0x02, 0x04, 0x08, the rest), in every direction. Keys: 0 name, 1 rating, 2 size,
+// 3 time, 4 volume name, 5 containing path, 6 comment; ties of 1-5 by name.
+using CategorySortTextFn = std::function<std::string(const CategoryRow&)>;
+int CategoryRowGroup(const CategoryRow& row);
+void SortCategoryRows(std::vector<CategoryRow>& rows, int key, bool ascending,
+                      const CategorySortTextFn& text);
 void SortVolumeRows(std::vector<CVolumeRecord*>& rows, int key, bool ascending,
                     const VolumeSortTextFn& text);
 

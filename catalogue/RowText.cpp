@@ -3,6 +3,7 @@
 #include "catalogue/CFileItem.h"
 #include "catalogue/CFolderNode.h"
 #include "catalogue/CVolumeRecord.h"
+#include "catalogue/CategoryList.h"
 #include "catalogue/Description.h"
 #include "catalogue/DisplayName.h"
 #include "platform/Format.h"
@@ -112,6 +113,31 @@ std::string VolumeRowText(const CVolumeRecord& v, int column, const VolumeCommen
     }
     default:
       return {};
+  }
+}
+
+std::string CategoryRowText(const CategoryRow& row, int column, const RowTextOptions& options,
+                            const CategoryCommentFn& comment) {
+  const CCategoryItem* ref = row.Reference();
+  if (!ref) return column == kCatName ? row.Name() : std::string();
+  RowTextOptions shown = options;
+  shown.showFiles = true;
+  switch (column) {
+    case kCatName: return FileRowText(ref->m_item, kColName, shown, {}, {});
+    case kCatRating:
+      return ref->IsVolume() ? std::string() : FileRowText(ref->m_item, kColRating, shown, {}, {});
+    case kCatSize: return FileRowText(ref->m_item, kColSize, shown, {}, {});
+    case kCatTime: return FileRowText(ref->m_item, kColTime, shown, {}, {});
+    case kCatVolume: return ref->m_volumeName;
+    case kCatPath: return DisplayName(ref->m_path, true, options.show);
+    case kCatComment: {
+      if (!comment) return {};
+      if (!ref->IsVolume()) return OneLineText(comment(row), kCellBuffer);
+      std::string text = JoinLines(comment(row));  // as the volume list shows it
+      if (text.size() > kCellBuffer - 4) text.resize(kCellBuffer - 4);
+      return text;
+    }
+    default: return {};
   }
 }
 

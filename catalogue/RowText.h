@@ -35,6 +35,18 @@ enum FileColumn {
   kFileColumns
 };
 
+// Columns of category contents (mode 2).
+enum CategoryColumn {
+  kCatName,
+  kCatRating,
+  kCatSize,
+  kCatTime,
+  kCatVolume,
+  kCatPath,
+  kCatComment,
+  kCategoryColumns
+};
+
 struct RowTextOptions {
   uint32_t show = 0;       // letter case of names ("Show")
   bool onlyBytes = false;  // "Only Bytes"
@@ -59,6 +71,12 @@ inline constexpr size_t kCellBuffer = 260;
 std::string FileRowText(const CFileItem& item, int column, const RowTextOptions& options,
                         const TypeNameFn& typeName, const CommentFn& comment);
 std::string VolumeRowText(const CVolumeRecord& volume, int column, const VolumeCommentFn& comment);
+struct CategoryRow;
+using CategoryCommentFn = std::function<std::string(const CategoryRow&)>;
+// Name, rating, size and time as in folder contents ("Show Files" does not apply); a
+// subcategory shows its name only, a volume reference no rating.
+std::string CategoryRowText(const CategoryRow& row, int column, const RowTextOptions& options,
+                            const CategoryCommentFn& comment);
 // A comment in one line: CR LF pairs become ", " (volume list form).
 std::string JoinLines(std::string_view text);
 

@@ -154,6 +154,12 @@ TEST_F(ViewerWindows, InformationOfCatalogueAndSelectedVolumes) {
                 for (int c = 0; c < 3; ++c)
                   EXPECT_EQ(rows[i][c + 1], qv::FromAnsi(expected.rows[i].cells[c]));
               }
+              // No value is cut: each column holds its widest text ("1.1.2017, 0:00:00").
+              for (int r = 0; r < list->topLevelItemCount(); ++r)
+                for (int c = 1; c < 4; ++c)
+                  EXPECT_LE(list->fontMetrics().horizontalAdvance(list->topLevelItem(r)->text(c)),
+                            list->columnWidth(c))
+                      << list->topLevelItem(r)->text(c).toStdString();
               EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());  // the catalogue's icon
               EXPECT_EQ(list->headerItem()->textAlignment(1) & Qt::AlignRight, Qt::AlignRight);
             });

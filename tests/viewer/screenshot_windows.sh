@@ -1,6 +1,7 @@
 #!/bin/sh
 # qvview --screenshot with each --dialog name: every window opens over the catalogue's
-# window (the picture differs from the plain one), an unknown name is refused with 2.
+# window (the picture differs from the plain one), an unknown name is refused with 2;
+# --view categories shows a category path, an unknown one fails.
 # usage: screenshot_windows.sh QVVIEW CATALOGUE
 set -u
 qvview=$1 catalogue=$2
@@ -21,6 +22,17 @@ for name in $names; do
     echo "$name: ok"
   fi
 done
+if ! "$qvview" --screenshot "$work/categories.png" "$catalogue" "Práce/Archiv/" \
+    --view categories >/dev/null; then
+  echo "categories: failed"; status=1
+elif cmp -s "$work/plain.png" "$work/categories.png"; then
+  echo "categories: the category tree is not in the picture"; status=1
+else
+  echo "categories: ok"
+fi
+if "$qvview" --screenshot "$work/x.png" "$catalogue" "Nic/" --view categories >/dev/null 2>&1; then
+  echo "an unknown category is not refused"; status=1
+fi
 "$qvview" --screenshot "$work/x.png" "$catalogue" --dialog no-such-window >/dev/null 2>&1
 [ $? -eq 2 ] || { echo "unknown dialog not refused with 2"; status=1; }
 exit $status

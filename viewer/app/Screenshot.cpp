@@ -15,6 +15,7 @@
 
 #include "viewer/app/CViewerApp.h"
 #include "viewer/app/QtText.h"
+#include "viewer/browse/CCategoryView.h"
 #include "viewer/browse/CLeftView.h"
 #include "viewer/browse/CQuorvaneView.h"
 #include "viewer/frame/CChildFrame.h"
@@ -22,6 +23,7 @@
 #include "viewer/frame/CPaneSplitterWnd.h"
 #include "viewer/frame/Commands.h"
 #include "viewer/search/CFindDlg.h"
+#include "viewer/dialogs/CStatisticsDlg.h"
 
 namespace qv {
 namespace {
@@ -40,7 +42,11 @@ const std::vector<ScreenshotDialog>& Dialogs() {
       {"information", [](CMainFrame* m, const ScreenshotRequest&) {
          m->RunCommand(cmd::kDatabaseInfo); }, {}},
       {"statistics", [](CMainFrame* m, const ScreenshotRequest&) {
-         m->RunCommand(cmd::kDatabaseStats); }, {}},
+         m->RunCommand(cmd::kDatabaseStats); },
+       [](QWidget* w) {  // the count has finished and its rows are listed
+         auto* dlg = qobject_cast<CStatisticsDlg*>(w);
+         return dlg && !dlg->Counting();
+       }},
       {"options", [](CMainFrame* m, const ScreenshotRequest&) {
          m->RunCommand(cmd::kOptions); }, {}},
       {"sysinfo", [](CMainFrame* m, const ScreenshotRequest&) {
@@ -210,7 +216,16 @@ void ScheduleScreenshot(CViewerApp* viewer, const ScreenshotRequest& request) {
     CMainFrame* main = viewer->MainFrame();
     if (CChildFrame* frame = main->ActiveChild()) {
       frame->Splitter()->setSizes({300, main->width() - 300});  // the root's full path shows
-      SelectPath(frame, request.path);
+      if (request.view == QLatin1String("categories")) {
+        frame->ShowCategoryTree();
+        if (!frame->CategoryView()->SelectCategory(ToAnsi(request.path))) {
+          std::fprintf(stderr, "no category %s\n", request.path.toLocal8Bit().constData());
+          QApplication::exit(1);
+          return;
+        }
+      } else {
+        SelectPath(frame, request.path);
+      }
     }
     const ScreenshotDialog* dialog = FindDialog(request.dialog);
     if (!dialog) {

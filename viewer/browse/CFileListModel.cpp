@@ -27,6 +27,18 @@ const ColumnDef kVolumeCols[] = {{134, false}, {139, true},  {1400, true},
                                  {135, true},  {137, false}, {303, false}};
 const ColumnDef kFileCols[] = {{134, false}, {387, false}, {135, true}, {136, false},
                                {137, false}, {138, false}, {303, false}};
+const ColumnDef kCategoryCols[] = {{134, false}, {387, false}, {135, true},  {137, false},
+                                   {168, false}, {242, false}, {303, false}};
+
+const ColumnDef& Column(ListMode mode, int column) {
+  return mode == ListMode::Volumes    ? kVolumeCols[column]
+         : mode == ListMode::Category ? kCategoryCols[column]
+                                      : kFileCols[column];
+}
+
+EntryKind KindOf(const CCategoryItem& ref) {
+  return ref.IsVolume() ? EntryKind::kVolume : ref.IsFile() ? EntryKind::kFile : EntryKind::kFolder;
+}
 
 }  // namespace
 
@@ -50,6 +62,9 @@ void CFileListModel::Clear() {
   m_volumes.clear();
   m_fileStore.clear();
   m_volumeStore.clear();
+  m_categoryRows.clear();
+  m_categoryVolumes.clear();
+  m_categoryThumbs.clear();
   m_thumbs.clear();
   m_files.reserve(2000);
   endResetModel();
@@ -61,6 +76,7 @@ void CFileListModel::SetFolderRows(FileRows rows, CCatalogueFile* file,
   m_mode = ListMode::Folder;
   m_volumes.clear();
   m_volumeStore.clear();
+  m_categoryRows.clear();
   m_fileStore = std::move(rows);
   m_files.clear();
   m_files.reserve(std::max<size_t>(m_fileStore.size(), 2000));
@@ -79,6 +95,7 @@ void CFileListModel::SetVolumeRows(VolumeRows rows, CCatalogueFile* file) {
   m_mode = ListMode::Volumes;
   m_files.clear();
   m_fileStore.clear();
+  m_categoryRows.clear();
   m_volumeStore = std::move(rows);
   m_volumes.clear();
   for (auto& r : m_volumeStore) m_volumes.push_back(r.get());
@@ -90,16 +107,55 @@ void CFileListModel::SetVolumeRows(VolumeRows rows, CCatalogueFile* file) {
   endResetModel();
 }
 
+void CFileListModel::SetCategoryRows(CategoryRows rows, CCatalogueFile* file) {
+  beginResetModel();
+  m_mode = ListMode::Category;
+  m_files.clear();
+  m_fileStore.clear();
+  m_volumes.clear();
+  m_volumeStore.clear();
+  m_categoryRows = std::move(rows);
+  m_categoryVolumes.clear();
+  m_categoryThumbs.clear();
+  m_file = file;
+  m_volume = nullptr;
+  m_damageNoted = false;
+  ++m_generation;
+  m_thumbs.clear();
+  m_thumbCell = {};
+  endResetModel();
+}
+
 int CFileListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return m_mode == ListMode::Volumes  ? int(m_volumes.size())
-         : m_mode == ListMode::Folder ? int(m_files.size())
-                                      : 0;
+  switch (m_mode) {
+    case ListMode::Volumes: return int(m_volumes.size());
+    case ListMode::Folder: return int(m_files.size());
+    case ListMode::Category: return int(m_categoryRows.size());
+    default: return 0;
+  }
 }
 
 int CFileListModel::columnCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return m_mode == ListMode::Volumes ? kVolColumns : m_mode == ListMode::Folder ? kFileColumns : 0;
+  switch (m_mode) {
+    case ListMode::Volumes: return kVolColumns;
+    case ListMode::Folder: return kFileColumns;
+    case ListMode::Category: return kCategoryColumns;
+    default: return 0;
+  }
+}
+
+const CategoryRow* CFileListModel::CategoryAt(int row) const {
+  return m_mode == ListMode::Category && row >= 0 && size_t(row) < m_categoryRows.size()
+             ? &m_categoryRows[size_t(row)]
+             : nullptr;
+}
+
+const CFileItem* CFileListModel::EntryAt(int row) const {
+  if (const CFileItem* f = FileAt(row)) return IsParentRow(*f) ? nullptr : f;
+  const CategoryRow* c = CategoryAt(row);
+  return c && c->Reference() && !c->Reference()->IsVolume() ? &c->Reference()->m_item : nullptr;
 }
 
 CFileItem* CFileListModel::FileAt(int row) const {
@@ -117,12 +173,14 @@ CVolumeRecord* CFileListModel::VolumeAt(int row) const {
 std::string CFileListModel::StoredName(int row) const {
   if (CFileItem* f = FileAt(row)) return f->m_name;
   if (CVolumeRecord* v = VolumeAt(row)) return v->m_name;
+  if (const CategoryRow* c = CategoryAt(row)) return c->Name();
   return {};
 }
 
 std::string CFileListModel::Comment(int row) const {
   if (CFileItem* f = FileAt(row)) return FileText(*f);
   if (CVolumeRecord* v = VolumeAt(row)) return VolumeText(*v);
+  if (const CategoryRow* c = CategoryAt(row)) return CategoryText(*c);
   return {};
 }
 
@@ -145,6 +203,24 @@ std::string CFileListModel::VolumeText(const CVolumeRecord& volume) const {
   std::string text;
   if (ReadCommentSlotText(*m_file, volume, 0, &text) == CommentRead::kDamaged) NoteDamage();
   return text;
+}
+
+const CVolumeRecord* CFileListModel::CategoryVolume(uint32_t slot) const {
+  if (auto it = m_categoryVolumes.find(slot); it != m_categoryVolumes.end()) return it->second.get();
+  auto record = std::make_unique<CVolumeRecord>();
+  // Caller holds the lock. A record that cannot be read is remembered as missing.
+  if (!m_doc || !m_doc->ReadVolume(slot, *record)) record.reset();
+  return (m_categoryVolumes[slot] = std::move(record)).get();
+}
+
+std::string CFileListModel::CategoryText(const CategoryRow& row) const {
+  const CCategoryItem* ref = row.Reference();
+  if (!m_file || !ref) return {};
+  const auto guard = Locked();
+  std::optional<std::string> text =
+      ReadEntryText(*m_file, CategoryVolume(ref->m_slot), ref->m_item, KindOf(*ref));
+  if (!text) NoteDamage();
+  return text.value_or(std::string());
 }
 
 void CFileListModel::NoteDamage() const {
@@ -176,11 +252,12 @@ QVariant CFileListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::TextAlignmentRole) {
     if (col == 0 && m_settings.centredNames)
       return QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter | Qt::AlignTop));
-    const bool right = m_mode == ListMode::Volumes ? kVolumeCols[col].right : kFileCols[col].right;
+    const bool right = Column(m_mode, col).right;
     return QVariant::fromValue(Qt::Alignment(right ? Qt::AlignRight : Qt::AlignLeft) |
                                Qt::AlignVCenter);
   }
   if (role == Qt::ToolTipRole && !m_settings.showTooltips) return {};
+  if (const CategoryRow* c = CategoryAt(row)) return CategoryData(*c, col, role);
   if (CVolumeRecord* v = VolumeAt(row)) {
     if (role == Qt::DisplayRole) {
       return FromAnsi(
@@ -208,9 +285,28 @@ QVariant CFileListModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+QVariant CFileListModel::CategoryData(const CategoryRow& c, int col, int role) const {
+  const CCategoryItem* ref = c.Reference();
+  switch (role) {
+    case Qt::DisplayRole:
+      return FromAnsi(CategoryRowText(c, col, m_settings.text,
+                                      [this](const CategoryRow& r) { return CategoryText(r); }));
+    case Qt::DecorationRole:
+      if (col != 0) return {};
+      if (!ref) return ListIcon(c.kind == CategoryRow::kParent ? kIconParent : kIconCategory);
+      if (ref->IsVolume()) return ListIcon(VolumeTypeIcon(ref->m_item.m_rating));
+      if (m_settings.thumbnailStyle && m_thumbCell.isValid()) return CategoryThumbnail(ref->m_item);
+      return RowIcon(ref->m_item);
+    case Qt::ToolTipRole:
+      return ref ? FromAnsi(Tooltip(int(&c - m_categoryRows.data()))) : QVariant();
+    default:
+      return {};
+  }
+}
+
 QVariant CFileListModel::headerData(int section, Qt::Orientation o, int role) const {
   if (o != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-  const ColumnDef& def = m_mode == ListMode::Volumes ? kVolumeCols[section] : kFileCols[section];
+  const ColumnDef& def = Column(m_mode, section);
   if (role == Qt::DisplayRole) return QStr(def.title);
   if (role == Qt::TextAlignmentRole)
     return QVariant::fromValue(Qt::Alignment(def.right ? Qt::AlignRight : Qt::AlignLeft) |
@@ -229,10 +325,16 @@ void CFileListModel::Sort(int key, bool ascending) {
   emit layoutAboutToBeChanged();
   const QModelIndexList before = persistentIndexList();
   std::vector<const void*> rowsBefore;
-  for (const QModelIndex& i : before)
-    rowsBefore.push_back(m_mode == ListMode::Volumes ? static_cast<const void*>(VolumeAt(i.row()))
-                                                     : static_cast<const void*>(FileAt(i.row())));
-  if (m_mode == ListMode::Folder) {
+  for (const QModelIndex& i : before) {
+    const CategoryRow* c = CategoryAt(i.row());
+    rowsBefore.push_back(m_mode == ListMode::Volumes    ? static_cast<const void*>(VolumeAt(i.row()))
+                         : m_mode == ListMode::Category ? static_cast<const void*>(c ? c->node : nullptr)
+                                                        : static_cast<const void*>(FileAt(i.row())));
+  }
+  if (m_mode == ListMode::Category) {
+    SortCategoryRows(m_categoryRows, key, ascending,
+                     [this](const CategoryRow& r) { return OneLineText(CategoryText(r), 256); });
+  } else if (m_mode == ListMode::Folder) {
     SortFileRows(m_files, key, ascending,
                  [this](const CFileItem& i) { return OneLineText(FileText(i), 256); });
   } else if (m_mode == ListMode::Volumes) {
@@ -243,6 +345,7 @@ void CFileListModel::Sort(int key, bool ascending) {
   std::unordered_map<const void*, int> where;
   for (size_t r = 0; r < m_files.size(); ++r) where[m_files[r]] = int(r);
   for (size_t r = 0; r < m_volumes.size(); ++r) where[m_volumes[r]] = int(r);
+  for (size_t r = 0; r < m_categoryRows.size(); ++r) where[m_categoryRows[r].node] = int(r);
   QModelIndexList after;
   for (size_t k = 0; k < size_t(before.size()); ++k) {
     auto it = where.find(rowsBefore[k]);
@@ -261,11 +364,14 @@ void CFileListModel::SettingsChanged() {
 
 void CFileListModel::MeasureThumbnails() {
   m_thumbCell = {};
-  if (!m_file || m_mode != ListMode::Folder) return;
+  if (!m_file || (m_mode != ListMode::Folder && m_mode != ListMode::Category)) return;
   uint32_t w = 0, h = 0;
   const auto guard = Locked();
   for (CFileItem* f : m_files)
     if (f->HasDescription() && !f->IsFolderRow()) ReadThumbnailSize(*m_file, *f, &w, &h);
+  for (const CategoryRow& c : m_categoryRows)
+    if (const CCategoryItem* ref = c.Reference(); ref && ref->IsFile() && ref->m_item.HasDescription())
+      ReadThumbnailSize(*m_file, ref->m_item, &w, &h);
   if (w == 0 || h == 0) return;
   const int icon = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
   m_thumbCell = QSize(std::max<int>(int(w) + 4, icon + 4), std::max<int>(int(h) + 4, icon + 4));
@@ -283,6 +389,19 @@ QPixmap CFileListModel::Thumbnail(CFileItem& item) const {
   if (item.m_imageGeneration == m_generation && item.m_imageIndex >= 0 &&
       size_t(item.m_imageIndex) < m_thumbs.size())
     return m_thumbs[size_t(item.m_imageIndex)];
+  item.m_imageIndex = int(m_thumbs.size());
+  item.m_imageGeneration = m_generation;
+  m_thumbs.push_back(DrawThumbnail(item));
+  return m_thumbs.back();
+}
+
+QPixmap CFileListModel::CategoryThumbnail(const CFileItem& item) const {
+  auto it = m_categoryThumbs.find(&item);
+  if (it == m_categoryThumbs.end()) it = m_categoryThumbs.emplace(&item, DrawThumbnail(item)).first;
+  return it->second;
+}
+
+QPixmap CFileListModel::DrawThumbnail(const CFileItem& item) const {
   QPixmap cell(m_thumbCell);
   cell.fill(Qt::transparent);
   QPainter p(&cell);
@@ -300,9 +419,6 @@ QPixmap CFileListModel::Thumbnail(CFileItem& item) const {
                         QRect((cell.width() - icon) / 2, (cell.height() - icon) / 2, icon, icon));
   }
   p.end();
-  item.m_imageIndex = int(m_thumbs.size());
-  item.m_imageGeneration = m_generation;
-  m_thumbs.push_back(cell);
   return cell;
 }
 
@@ -329,14 +445,23 @@ std::string CFileListModel::Tooltip(int row) const {
                  Str(136).c_str(), col(kColType).c_str(), Str(135).c_str(), col(kColSize).c_str(),
                  Str(137).c_str(), col(kColTime).c_str(), Str(138).c_str(), col(kColAttr).c_str(),
                  Str(387).c_str(), col(kColRating).c_str());
+  } else if (const CategoryRow* c = CategoryAt(row); c && c->Reference()) {
+    auto col = [&](int k) { return CategoryRowText(*c, k, m_settings.text, {}); };
+    tip = Format("%s\n\n%s: %s\n%s: %s\n%s: %s\n%s: %s\n%s: %s", col(kCatName).c_str(),
+                 Str(135).c_str(), col(kCatSize).c_str(), Str(137).c_str(), col(kCatTime).c_str(),
+                 Str(168).c_str(), col(kCatVolume).c_str(), Str(242).c_str(),
+                 col(kCatPath).c_str(), Str(387).c_str(), col(kCatRating).c_str());
   } else {
     return {};
   }
   std::string categories;
   if (m_doc) {
+    const CategoryRow* c = CategoryAt(row);
+    const CCategoryItem* ref = c ? c->Reference() : nullptr;
     if (CVolumeRecord* v = VolumeAt(row)) categories = m_doc->CategoriesOfVolume(v->m_slot);
-    else if (const int64_t key = FileAt(row)->m_ratingPos; key != 0)  // the entry's key
-      categories = m_doc->CategoriesOfEntry(key);
+    else if (ref && ref->IsVolume()) categories = m_doc->CategoriesOfVolume(ref->m_slot);
+    else if (const int64_t key = ref ? ref->Key() : FileAt(row)->m_ratingPos; key != 0)
+      categories = m_doc->CategoriesOfEntry(key);  // the entry's key
   }
   if (!categories.empty()) tip += "\n\n" + Str(471) + ":\n" + categories;
   std::string comment = Comment(row);

@@ -6,10 +6,13 @@
 #include <QAbstractTableModel>
 #include <QPixmap>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue/CQuorvaneDoc.h"
+#include "catalogue/CategoryList.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/RowText.h"
 
@@ -40,6 +43,8 @@ class CFileListModel : public QAbstractTableModel {
   // Takes the rows of a fill (the generation counter invalidates cached thumbnails).
   void SetFolderRows(FileRows rows, CCatalogueFile* file, const CVolumeRecord* volume);
   void SetVolumeRows(VolumeRows rows, CCatalogueFile* file);
+  // Category contents: the rows point into the document's category tree.
+  void SetCategoryRows(CategoryRows rows, CCatalogueFile* file);
   void Clear();
   ListMode Mode() const { return m_mode; }
   void SetMode(ListMode mode);
@@ -51,6 +56,10 @@ class CFileListModel : public QAbstractTableModel {
 
   CFileItem* FileAt(int row) const;
   CVolumeRecord* VolumeAt(int row) const;
+  const CategoryRow* CategoryAt(int row) const;
+  // The catalogue entry a row shows: a folder-contents row, or a category reference's
+  // embedded entry (nullptr for volumes, "..", subcategories).
+  const CFileItem* EntryAt(int row) const;
   std::string StoredName(int row) const;
   std::string Comment(int row) const;
   std::string Tooltip(int row) const;
@@ -68,6 +77,7 @@ class CFileListModel : public QAbstractTableModel {
   QSize ThumbnailCell() const { return m_thumbCell; }
   void MeasureThumbnails();
   QPixmap Thumbnail(CFileItem& item) const;
+  QPixmap CategoryThumbnail(const CFileItem& item) const;
   QImage PreviewImage(const CFileItem& item) const;
   CCatalogueFile* File() const { return m_file; }
   const CVolumeRecord* Volume() const { return m_volume; }
@@ -79,6 +89,10 @@ class CFileListModel : public QAbstractTableModel {
   std::unique_lock<qv::CFairLock> Locked() const;
   std::string FileText(const CFileItem& item) const;
   std::string VolumeText(const CVolumeRecord& volume) const;
+  std::string CategoryText(const CategoryRow& row) const;
+  const CVolumeRecord* CategoryVolume(uint32_t slot) const;
+  QVariant CategoryData(const CategoryRow& row, int column, int role) const;
+  QPixmap DrawThumbnail(const CFileItem& item) const;
   void NoteDamage() const;
 
   ListMode m_mode = ListMode::None;
@@ -86,6 +100,11 @@ class CFileListModel : public QAbstractTableModel {
   VolumeRows m_volumeStore;
   std::vector<CFileItem*> m_files;
   std::vector<CVolumeRecord*> m_volumes;
+  CategoryRows m_categoryRows;
+  // Category contents: the volume records their comments are read with, by slot, and
+  // the thumbnails made in this fill (the rows are the document's, never written).
+  mutable std::unordered_map<uint32_t, std::unique_ptr<CVolumeRecord>> m_categoryVolumes;
+  mutable std::unordered_map<const CFileItem*, QPixmap> m_categoryThumbs;
   CCatalogueFile* m_file = nullptr;
   const CVolumeRecord* m_volume = nullptr;
   CQuorvaneDoc* m_doc = nullptr;

@@ -20,8 +20,10 @@
 #include "platform/CodePage.h"
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/CMainFrame.h"
+#include "viewer/frame/CPaneSplitterWnd.h"
 #include "viewer/frame/ControlBars.h"
 #include "viewer/frame/MenuTables.h"
+#include "viewer/frame/SourceCommands.h"
 #include "search/MatchRecord.h"
 
 namespace qv {
@@ -156,7 +158,8 @@ void CLeftView::FillList(TreeItem* item) {
 }
 
 void CLeftView::OnSelchanged(bool notified) {
-  if (!m_doc || !m_doc->IsOpen()) return;
+  // The category tree may be the one shown: the list is then its own.
+  if (!m_doc || !m_doc->IsOpen() || m_frame->Splitter()->CurrentView(0) != this) return;
   TreeItem* item = SelectedItem();
   if (!item) return;
   m_inSelchange = true;
@@ -220,74 +223,28 @@ bool CLeftView::GetSelectionComment(std::string* text) const {
   return true;
 }
 
-std::string CLeftView::StatusText(int listRow) const {
-  CQuorvaneView* list = m_frame->GetListView();
-  CFileListModel* model = list->Model();
-  const std::vector<int> selected = list->SelectedRows();
-  if (selected.size() >= 2) {
-    if (model->Mode() == ListMode::Volumes) {
-      uint64_t folders = 0, files = 0, size = 0;
-      for (int r : selected) {
-        const CVolumeRecord* v = model->VolumeAt(r);
-        folders += v->m_folderCount;
-        files += v->m_fileCount;
-        size += v->m_totalSize;
-      }
-      return Format(Str(254).c_str(), FormatNumber(selected.size()).c_str(), FormatNumber(folders).c_str(),
-                    FormatNumber(files).c_str(), FormatSize(size).c_str());
-    }
-    uint64_t folders = 0, files = 0, size = 0;
-    for (int r : selected) {
-      const CFileItem* f = model->FileAt(r);
-      if (!f || IsParentRow(*f)) continue;
-      if (f->m_attributes & kAttrDirectory) {
-        ++folders;
-      } else {
-        ++files;
-        if (!f->HasUnknownSize()) size += f->m_size;
-      }
-    }
-    return Format(Str(111).c_str(), FormatNumber(folders).c_str(), FormatSize(size).c_str(),
-                  FormatNumber(files).c_str());
-  }
-  int row = listRow;
-  if (row < 0 && selected.size() == 1) row = selected.front();
-  if (row < 0) return {};
-  if (const CVolumeRecord* v = model->VolumeAt(row)) return v->m_name;
-  const CFileItem* f = model->FileAt(row);
-  if (!f || IsParentRow(*f)) return {};
-  return DescribeEntry(*f, Settings().show);
-}
-
 void CLeftView::UpdateSelectionInfo(int listRow) {
   if (!m_doc || !m_doc->IsOpen()) return;
   CQuorvaneView* list = m_frame->GetListView();
   CFileListModel* model = list->Model();
-  m_frame->SetStatusPane(0, FromAnsi(StatusText(listRow)));
-  const QFileInfo info(QFile::decodeName(m_doc->PathName().c_str()));
-  m_frame->SetTitle(info.fileName().toLower() + QStringLiteral(" - [") + FromAnsi(m_currentPath) +
-                    QStringLiteral("]"));
+  m_frame->SetStatusPane(0, FromAnsi(list->StatusText(listRow)));
+  m_frame->SetLocationTitle(m_currentPath);
   if (m_currentVolume || model->Mode() != ListMode::Volumes)
-    m_frame->SetStatusPane(1, FromAnsi(Format(Str(132).c_str(), FormatSize(m_totalSize).c_str(),
-                                              FormatNumber(m_fileCount).c_str())));
+    m_frame->SetTotalsPane(m_totalSize, m_fileCount);
   else
     m_frame->SetStatusPane(1, FromAnsi(Format(Str(107).c_str(), FormatNumber(m_doc->VolumeCount()).c_str(),
                                               FormatNumber(m_doc->VolumeSlots()).c_str())));
-  // The availability line needs the source locating of the items; until it exists
-  // no line is shown, whatever "Detect File Status" says.
   std::string comment;
   TreeItem* item = SelectedItem();
   const bool treeFocus = hasFocus() && item && item->kind != TreeItem::kRoot;
-  if (treeFocus) {
-    if (GetSelectionComment(&comment)) m_frame->CommentBar()->SetText(FromAnsi(comment));
+  if (treeFocus) {  // the availability line ("Detect File Status"), then the comment
+    if (GetSelectionComment(&comment))
+      m_frame->CommentBar()->SetText(FromAnsi(AvailabilityLine(m_frame, -1) + comment));
     m_frame->PreviewBar()->SetBitmap({});
     return;
   }
   const int row = listRow >= 0 ? listRow : list->FocusedIndex();
-  if (row >= 0) m_frame->CommentBar()->SetText(FromAnsi(model->Comment(row)));
-  else m_frame->CommentBar()->SetText(QString());
-  const CFileItem* f = model->FileAt(row);
-  m_frame->PreviewBar()->SetBitmap(f ? model->PreviewImage(*f) : QImage());
+  list->ShowRowInBars(listRow, row >= 0 ? AvailabilityLine(m_frame, row) : std::string());
 }
 
 void CLeftView::ExpandAll() {
@@ -314,6 +271,24 @@ bool CLeftView::SelectVolume(const CVolumeRecord* volume) {
     }
   }
   return false;
+}
+
+bool CLeftView::SelectVolumeSlot(uint32_t slot) {
+  const QModelIndex database = m_model->index(0, 0);
+  for (int r = 0; r < m_model->rowCount(database); ++r) {
+    const QModelIndex i = m_model->index(r, 0, database);
+    if (m_model->Item(i)->volume->m_slot == slot) {
+      setCurrentIndex(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CLeftView::SelectRoot() {
+  const QModelIndex root = m_model->index(0, 0);
+  if (currentIndex() == root) OnSelchanged(true);
+  else setCurrentIndex(root);
 }
 
 bool CLeftView::SelectChildFolder(const std::string& name) {

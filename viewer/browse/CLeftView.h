@@ -35,6 +35,10 @@ class CLeftView : public QTreeView {
   // Selects the item of a volume / a folder name below the selected item.
   bool SelectVolume(const CVolumeRecord* volume);
   bool SelectChildFolder(const std::string& name);
+  // Selects the volume of a slot; false when the tree has none.
+  bool SelectVolumeSlot(uint32_t slot);
+  // Selects the database item (and lists the volumes again when it was selected).
+  void SelectRoot();
   void SelectParent();
 
   CFolderTreeModel* TreeModel() const { return m_model; }
@@ -56,7 +60,6 @@ class CLeftView : public QTreeView {
   void UnloadOthers(TreeItem* keep);
   void FillList(TreeItem* item);
   std::string BuildPath(const TreeItem* item) const;
-  std::string StatusText(int listRow) const;
 
   CChildFrame* m_frame;
   CQuorvaneDoc* m_doc;

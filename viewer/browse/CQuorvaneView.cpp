@@ -18,8 +18,12 @@
 #include "catalogue/ViewerSettings.h"
 #include "viewer/browse/CSortHeader.h"
 #include "catalogue/ListSort.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+#include "platform/StringTable.h"
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/Commands.h"
+#include "viewer/frame/ControlBars.h"
 #include "viewer/search/CSelectFilter.h"
 #include "search/MaskMarking.h"
 
@@ -52,7 +56,11 @@ class CGridCellDelegate : public QStyledItemDelegate {
 };
 
 const int kVolumeWidths[] = {20, 10, 11, 11, 17, 30};
+// "." would remove a row from its category: categories cannot be changed here.
+constexpr uint32_t kMsgCategoriesReadOnly = 182;
+
 const int kFileWidths[] = {20, 4, 11, 15, 17, 6, 30};
+const int kCategoryWidths[] = {20, 4, 11, 15, 15, 30, 30};
 const char* const kWidthPrefix[] = {"hv", "hf", "hc"};
 
 int ModeIndex(ListMode m) {
@@ -140,7 +148,11 @@ QAbstractItemView* CQuorvaneView::CurrentView() const {
 }
 
 int CQuorvaneView::SortKey() const {
-  return m_model->Mode() == ListMode::Volumes ? m_volumeKey : m_folderKey;
+  switch (m_model->Mode()) {
+    case ListMode::Volumes: return m_volumeKey;
+    case ListMode::Category: return m_categoryKey;
+    default: return m_folderKey;
+  }
 }
 
 void CQuorvaneView::SaveColumnWidthsOfMode() {
@@ -172,8 +184,9 @@ void CQuorvaneView::ApplyColumns() {
     m_widthsLoaded[size_t(m)] = true;
     std::vector<int> stored = LoadColumnWidths("View", kWidthPrefix[m]);
     const auto* header = static_cast<const CSortHeader*>(m_details->header());
-    const std::span<const int> chars =
-        m == 0 ? std::span<const int>(kVolumeWidths) : std::span<const int>(kFileWidths);
+    const std::span<const int> chars = m == 0   ? std::span<const int>(kVolumeWidths)
+                                       : m == 1 ? std::span<const int>(kFileWidths)
+                                                : std::span<const int>(kCategoryWidths);
     std::vector<int> widths;
     for (size_t i = 0; i < chars.size(); ++i)
       widths.push_back(header->DefaultSectionWidth(int(i), chars[i]));
@@ -207,6 +220,17 @@ void CQuorvaneView::SetVolumeRows(VolumeRows rows, CCatalogueFile* file) {
   AdjustNameColumn();
 }
 
+void CQuorvaneView::SetCategoryRows(CategoryRows rows, CCatalogueFile* file) {
+  if (m_columnsMode == ListMode::Category) SaveColumnWidthsOfMode();
+  SetMode(ListMode::Category);
+  m_model->SetCategoryRows(std::move(rows), file);
+  if (m_style == kStyleLargeIcons && m_model->Settings().showThumbnails)
+    m_model->MeasureThumbnails();
+  ApplyThumbnailCell();
+  ApplyColumns();
+  AdjustNameColumn();
+}
+
 void CQuorvaneView::Clear() { m_model->Clear(); }
 
 void CQuorvaneView::ApplyThumbnailCell() {
@@ -234,8 +258,7 @@ void CQuorvaneView::SetStyle(int style) {
       m_icons->setWrapping(true);
       m_icons->setWordWrap(true);
       m_icons->setMovement(QListView::Static);
-      if (m_model->Settings().showThumbnails && m_model->Mode() == ListMode::Folder)
-        m_model->MeasureThumbnails();
+      if (m_model->Settings().showThumbnails) m_model->MeasureThumbnails();
       ApplyThumbnailCell();
       break;
     case kStyleSmallIcons:
@@ -278,7 +301,9 @@ void CQuorvaneView::SetAscending(bool ascending) {
 void CQuorvaneView::OnHeaderClicked(int column) {
   const ListMode mode = m_model->Mode();
   if (mode == ListMode::Folder && column == kColAttr) return;  // "Atributy" does not sort
-  int& key = mode == ListMode::Volumes ? m_volumeKey : m_folderKey;
+  int& key = mode == ListMode::Volumes    ? m_volumeKey
+             : mode == ListMode::Category ? m_categoryKey
+                                          : m_folderKey;
   if (key == column)
     m_ascending = !m_ascending;
   else
@@ -341,6 +366,8 @@ void CQuorvaneView::SelectOnly(int row) { SelectRows({row}, row); }
 
 CQuorvaneView::EntryKey CQuorvaneView::KeyOfRow(int row) const {
   if (const CVolumeRecord* v = m_model->VolumeAt(row)) return {1, v->m_fileArea};
+  if (const CategoryRow* c = m_model->CategoryAt(row))  // the category node it shows
+    return {c->node ? 4 : 0, int64_t(reinterpret_cast<intptr_t>(c->node))};
   const CFileItem* f = m_model->FileAt(row);
   if (!f || IsParentRow(*f)) return {0, row < 0 ? -1 : 0};
   // A folder row's entry is known by its rating word; a file's by its entry.
@@ -391,6 +418,53 @@ void CQuorvaneView::AdjustNameColumn() {
     m_icons->setGridSize(QSize(width, std::max(fm.height(), small) + 4));
 }
 
+std::string CQuorvaneView::StatusText(int listRow) const {
+  const std::vector<int> selected = SelectedRows();
+  if (selected.size() >= 2) {
+    if (m_model->Mode() == ListMode::Volumes) {
+      uint64_t folders = 0, files = 0, size = 0;
+      for (int r : selected) {
+        const CVolumeRecord* v = m_model->VolumeAt(r);
+        folders += v->m_folderCount;
+        files += v->m_fileCount;
+        size += v->m_totalSize;
+      }
+      return Format(Str(254).c_str(), FormatNumber(selected.size()).c_str(),
+                    FormatNumber(folders).c_str(), FormatNumber(files).c_str(),
+                    FormatSize(size).c_str());
+    }
+    uint64_t folders = 0, files = 0, size = 0;
+    for (int r : selected) {
+      const CFileItem* f = m_model->EntryAt(r);
+      if (!f) continue;
+      if (f->m_attributes & kAttrDirectory) {
+        ++folders;
+      } else {
+        ++files;
+        if (!f->HasUnknownSize()) size += f->m_size;
+      }
+    }
+    return Format(Str(111).c_str(), FormatNumber(folders).c_str(), FormatSize(size).c_str(),
+                  FormatNumber(files).c_str());
+  }
+  int row = listRow;
+  if (row < 0 && selected.size() == 1) row = selected.front();
+  if (row < 0) return {};
+  if (const CVolumeRecord* v = m_model->VolumeAt(row)) return v->m_name;
+  if (const CategoryRow* c = m_model->CategoryAt(row); c && c->Reference() &&
+                                                       c->Reference()->IsVolume())
+    return c->Reference()->m_volumeName;
+  const CFileItem* f = m_model->EntryAt(row);
+  return f ? DescribeEntry(*f, Settings().show) : std::string();
+}
+
+void CQuorvaneView::ShowRowInBars(int listRow, const std::string& prefix) {
+  const int row = listRow >= 0 ? listRow : FocusedIndex();
+  m_frame->CommentBar()->SetText(row >= 0 ? FromAnsi(prefix + m_model->Comment(row)) : QString());
+  const CFileItem* f = m_model->EntryAt(row);
+  m_frame->PreviewBar()->SetBitmap(f ? m_model->PreviewImage(*f) : QImage());
+}
+
 void CQuorvaneView::MarkByMask(bool mark) {
   CSelectFilter dlg(this);
   if (!dlg.Run()) return;
@@ -404,7 +478,8 @@ MarkRows RowsOf(const CFileListModel* model) {
   rows.name = [model](int i) { return model->StoredName(i); };
   rows.excluded = [model](int i) {
     const CFileItem* f = model->FileAt(i);
-    return f && IsParentRow(*f);
+    const CategoryRow* c = model->CategoryAt(i);
+    return (f && IsParentRow(*f)) || (c && c->kind == CategoryRow::kParent);
   };
   return rows;
 }
@@ -524,6 +599,10 @@ bool CQuorvaneView::eventFilter(QObject* watched, QEvent* event) {
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         key->modifiers() == Qt::NoModifier) {
       if (SelectedRows().size() <= 1 && FocusedIndex() >= 0) emit Activated(FocusedIndex());
+      return true;
+    }
+    if (key->key() == Qt::Key_Period && m_model->Mode() == ListMode::Category) {
+      ShowMessageText(kMsgCategoriesReadOnly, Str(kMsgCategoriesReadOnly));  // no removing here
       return true;
     }
     if (key->key() == Qt::Key_Backspace && m_model->Mode() == ListMode::Folder &&

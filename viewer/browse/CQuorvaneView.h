@@ -41,6 +41,7 @@ class CQuorvaneView : public QWidget {
   void SetMode(ListMode mode);
   void SetFolderRows(FileRows rows, CCatalogueFile* file, const CVolumeRecord* volume);
   void SetVolumeRows(VolumeRows rows, CCatalogueFile* file);
+  void SetCategoryRows(CategoryRows rows, CCatalogueFile* file);
   void Clear();
 
   int Style() const { return m_style; }
@@ -65,6 +66,13 @@ class CQuorvaneView : public QWidget {
   // Selects the rows of `keys` (those still listed) and focuses the row of `focus`.
   void SelectKeys(const std::vector<EntryKey>& keys, const EntryKey& focus);
   void AdjustNameColumn();
+
+  // Status pane 0 for a row (or the selection when `listRow` is -1): one entry
+  // described, or the totals of several selected rows.
+  std::string StatusText(int listRow) const;
+  // The comment window and the preview show `listRow` (-1: the focused row).
+  // `prefix` (ANSI) goes before the comment (the availability line).
+  void ShowRowInBars(int listRow, const std::string& prefix = {});
 
   // Marking (32826, 32827, 32828, 32829).
   void MarkByMask(bool mark);
@@ -116,7 +124,7 @@ class CQuorvaneView : public QWidget {
   QListView* m_icons;
   QTreeView* m_details;
   int m_style = kStyleDetails;
-  int m_folderKey = 0, m_volumeKey = 0;
+  int m_folderKey = 0, m_volumeKey = 0, m_categoryKey = 0;
   bool m_ascending = true;
   bool m_reporting = true;
   QString m_typed;

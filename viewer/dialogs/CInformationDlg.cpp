@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "viewer/app/QtText.h"
@@ -48,11 +49,21 @@ CInformationDlg::CInformationDlg(QWidget* parent, const Information& info) : CAn
       item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     }
   }
+  // Columns as wide as their longest text ("1.1.2017, 0:00:00" in the user's formats),
+  // never narrower than the defaults; the window grows to show them all.
+  int columns = 0;
+  for (int col = 0; col < 4; ++col) {
+    const int defaultWidth = m_list->columnWidth(col);
+    m_list->resizeColumnToContents(col);
+    m_list->setColumnWidth(col, std::max(defaultWidth, m_list->columnWidth(col)));
+    columns += m_list->columnWidth(col);
+  }
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("1"));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  const int width = 81 * c + 40;
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int width = std::max(81 * c + 40, columns + scrollBar + 2 * m_list->frameWidth() + 24);
   resize(width, 420);
   m_list->setGeometry(10, 10, width - 20, 366);
   ok->setGeometry(width - 96, 384, 86, 28);

@@ -14,6 +14,7 @@
 #include "viewer/app/FileDialogs.h"
 #include "viewer/app/QtText.h"
 #include "viewer/app/WindowPlacement.h"
+#include "viewer/browse/CCategoryView.h"
 #include "viewer/browse/CQuorvaneView.h"
 #include "viewer/export/CExportVolumesDlg.h"
 #include "viewer/export/CSpecialExportDlg.h"
@@ -78,8 +79,12 @@ void SpecialExport(CChildFrame* frame, bool asHtml) {
   if ((request.what == kWhatCurrentVolumes || request.what == kWhatChosenVolumes) &&
       !ChooseExportVolumes(frame, request.what, &request.chosenVolumes))
     return;
-  if (request.what == kWhatCurrentCategory || request.what == kWhatAllCategories)
-    request.categoryFolders = CategoryFoldersFor(request.what, doc.Categories(), nullptr);
+  if (request.what == kWhatCurrentCategory || request.what == kWhatAllCategories) {
+    const CategoryTreeItem* item = frame->CategoryView()->SelectedItem();
+    CTreeNode* current = item && item->Folder() ? const_cast<CCategoryFolder*>(item->Folder())
+                                                : nullptr;
+    request.categoryFolders = CategoryFoldersFor(request.what, doc.Categories(), current);
+  }
   const QString path = AskExportFile(frame, request.format);
   if (path.isEmpty()) return;
   request.outputPath = QFile::encodeName(path).toStdString();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -17,6 +18,9 @@
 #include "catalogue/Profile.h"
 #include "viewer/app/QtText.h"
 #include "catalogue/ViewerSettings.h"
+#include "catalogue/CategoryList.h"
+#include "platform/Format.h"
+#include "viewer/browse/CCategoryView.h"
 #include "viewer/browse/CLeftView.h"
 #include "viewer/browse/CQuorvaneView.h"
 #include "viewer/browse/FileCommands.h"
@@ -63,11 +67,14 @@ bool CChildFrame::Create() {
   statusBar()->addWidget(m_panes[0], 1);
   statusBar()->addPermanentWidget(m_panes[1]);
   m_panes[1]->setMinimumWidth(32 * c);
-  // 2.-4. The splitter: the volume tree on the left, the file list on the right.
+  // 2.-4. The splitter: the volume tree (over the hidden category tree) on the left, the
+  // file list on the right.
   m_splitter = new CPaneSplitterWnd(0, Qt::Horizontal, this);
   m_list = new CQuorvaneView(this);
+  m_categories = new CCategoryView(this, m_doc.get());
   m_tree = new CLeftView(this, m_doc.get());
   m_splitter->AddView(1, m_list);
+  m_splitter->AddView(0, m_categories);
   m_splitter->AddView(0, m_tree);
   setCentralWidget(m_splitter);
   // In a small window the bars give way first: the views keep a few lines.
@@ -83,21 +90,22 @@ bool CChildFrame::Create() {
   // 7. A stored layout that names only these bars replaces the default: applied in
   // InitialUpdate, once the window has its final size.
   auto* keypad = new CKeypadCommands(this, [this](int id) { RunIfEnabled(id); });
-  for (QWidget* view : {static_cast<QWidget*>(m_tree), static_cast<QWidget*>(m_list->IconView()),
+  for (QWidget* view : {static_cast<QWidget*>(m_tree), static_cast<QWidget*>(m_categories),
+                        static_cast<QWidget*>(m_list->IconView()),
                         static_cast<QWidget*>(m_list->DetailsView())})
     view->installEventFilter(keypad);
   connect(m_list, &CQuorvaneView::Activated, this, [this](int row) { ActivateListRow(row); });
   connect(m_list, &CQuorvaneView::SelectionChangedByUser, this, [this](int row) {
-    m_tree->UpdateSelectionInfo(row);
+    UpdateSelectionInfo(row);
     if (CMainFrame* main = MainFrame()) main->UpdateActions();
   });
-  connect(m_list, &CQuorvaneView::GotFocus, this, [this] { m_tree->UpdateSelectionInfo(); });
+  connect(m_list, &CQuorvaneView::GotFocus, this, [this] { UpdateSelectionInfo(); });
   // The active pane is the one that had the focus last: another window (the search
   // dialog) taking the focus keeps it.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now == m_tree || (now && m_list->isAncestorOf(now))) m_activeView = now == m_tree
-                                                                   ? static_cast<QWidget*>(m_tree)
-                                                                   : m_list;
+    if (!now) return;
+    if (now == m_tree || now == m_categories) m_activeView = now;
+    else if (m_list->isAncestorOf(now)) m_activeView = m_list;
   });
   connect(m_list, &CQuorvaneView::CommandRequested, this, [this](int id) { RunIfEnabled(id); });
   connect(m_list, &CQuorvaneView::ContextMenuRequested, this, [this](int id, const QPoint& at) {
@@ -237,7 +245,60 @@ void CChildFrame::InitialUpdate() {
   TrackBarLayout();
   m_tree->FillTree();
   m_tree->setCurrentIndex(m_tree->TreeModel()->index(0, 0));
+  m_categories->FillCategoryTree();
   m_tree->setFocus();
+}
+
+bool CChildFrame::CategoryTreeShown() const {
+  return m_splitter->CurrentView(0) == m_categories;
+}
+
+void CChildFrame::SwitchNavigation(bool categories) {
+  m_list->setUpdatesEnabled(false);
+  if (CategoryTreeShown() != categories) m_splitter->SwitchView(0, categories ? 0 : 1);
+  RefillList(false);
+  if (categories) m_categories->setFocus();
+  else m_tree->setFocus();
+  if (m_list->SelectedRows().empty() && m_list->Model()->rowCount() > 0) m_list->SelectOnly(0);
+  m_list->setUpdatesEnabled(true);
+}
+
+void CChildFrame::RefillList(bool notified) {
+  if (CategoryTreeShown()) m_categories->OnSelchanged(notified);
+  else m_tree->OnSelchanged(notified);
+}
+
+void CChildFrame::UpdateSelectionInfo(int listRow) {
+  if (CategoryTreeShown()) m_categories->UpdateSelectionInfo(listRow);
+  else m_tree->UpdateSelectionInfo(listRow);
+}
+
+const CCategoryItem* CChildFrame::FocusedReference() const {
+  const CategoryRow* row = m_list->Model()->CategoryAt(m_list->FocusedIndex());
+  return row ? row->Reference() : nullptr;
+}
+
+void CChildFrame::FindInDatabase(const CCategoryItem& reference) {
+  m_list->Clear();
+  if (CategoryTreeShown()) m_splitter->SwitchView(0, 1);  // no refill: the root's comes next
+  m_tree->setFocus();
+  m_tree->SelectRoot();
+  if (!m_tree->SelectVolumeSlot(reference.m_slot) || reference.IsVolume()) return;
+  for (const std::string& name : ReferenceFolders(reference))
+    if (!m_tree->SelectChildFolder(name)) break;
+  m_tree->scrollTo(m_tree->currentIndex());
+  if (!reference.IsFile()) return;
+  // The file's row is the one read from the same catalogue entry.
+  CFileListModel* model = m_list->Model();
+  for (int r = 0; r < model->rowCount(); ++r) {
+    const CFileItem* f = model->FileAt(r);
+    if (f && !f->IsFolderRow() && f->m_entryPos == reference.m_item.m_entryPos) {
+      m_list->CurrentView()->setFocus();
+      m_list->SelectOnly(r);
+      m_tree->UpdateSelectionInfo(r);
+      return;
+    }
+  }
 }
 
 void CChildFrame::RunIfEnabled(int id) {
@@ -267,6 +328,17 @@ QString CChildFrame::StatusPane(int pane) const {
   return pane >= 0 && pane < 2 && m_panes[pane] ? m_panes[pane]->text() : QString();
 }
 
+void CChildFrame::SetLocationTitle(const std::string& location) {
+  const QFileInfo info(QFile::decodeName(DocumentPath().c_str()));
+  SetTitle(info.fileName().toLower() + QStringLiteral(" - [") + FromAnsi(location) +
+           QStringLiteral("]"));
+}
+
+void CChildFrame::SetTotalsPane(uint64_t size, uint64_t files) {
+  SetStatusPane(1, FromAnsi(Format(Str(132).c_str(), FormatSize(size).c_str(),
+                                   FormatNumber(files).c_str())));
+}
+
 void CChildFrame::SetTitle(const QString& title) {
   setWindowTitle(title);
   if (QWidget* sub = parentWidget()) sub->setWindowTitle(title);
@@ -279,7 +351,7 @@ void CChildFrame::ChangeStyle(int style) {
   const auto keys = m_list->SelectedKeys();
   const auto focus = m_list->KeyOfRow(m_list->FocusedIndex());
   m_list->SetStyle(style);
-  m_tree->OnSelchanged(false);
+  RefillList(false);
   m_list->SelectKeys(keys, focus);
 }
 
@@ -290,6 +362,10 @@ void CChildFrame::NextPane() {
 
 void CChildFrame::ActivateListRow(int row) {
   CFileListModel* model = m_list->Model();
+  if (const CategoryRow* c = model->CategoryAt(row)) {
+    if (!m_categories->ActivateRow(row) && c->Reference()) FindInDatabase(*c->Reference());
+    return;
+  }
   if (const CVolumeRecord* v = model->VolumeAt(row)) {
     m_tree->SelectVolume(v);
     return;
@@ -319,7 +395,8 @@ void CChildFrame::ActivateListRow(int row) {
     m_tree->SelectChildFolder(f->m_name);
     return;
   }
-  ShowContents(this, *f);
+  if (f->HasContents()) ShowContents(this, *f);
+  else OpenAtSource(this);
 }
 
 void CChildFrame::UpdateCommand(int id, bool* enabled, bool* checked) const {
@@ -347,6 +424,8 @@ void CChildFrame::UpdateCommand(int id, bool* enabled, bool* checked) const {
     case cmd::kViewDetails: *enabled = true; *checked = m_list->Style() == kStyleDetails; return;
     case cmd::kCommentBar: *enabled = true; *checked = m_comment->isVisible(); return;
     case cmd::kPreviewBar: *enabled = true; *checked = m_preview->isVisible(); return;
+    case cmd::kCategoryTree: *enabled = true; *checked = CategoryTreeShown(); return;
+    case cmd::kFindInDatabase: *enabled = FocusedReference() != nullptr; return;
     case cmd::kMarkByMask: case cmd::kUnmarkByMask: case cmd::kInvertMarks: case cmd::kMarkAll:
     case cmd::kExpandAll: case cmd::kSaveCopy: case cmd::kNextPane:
       *enabled = true;
@@ -355,6 +434,10 @@ void CChildFrame::UpdateCommand(int id, bool* enabled, bool* checked) const {
       *enabled = folderMode && focused && !IsParentRow(*focused) && !focused->IsFolderRow() && focused->HasContents();
       return;
     case cmd::kDatabaseInfo: case cmd::kDatabaseStats: *enabled = true; return;
+    case cmd::kOpenAtSource: *enabled = folderMode && focused && !IsParentRow(*focused); return;
+    case cmd::kSourcePaths:
+      *enabled = model->Mode() != ListMode::Category && !ChooseVolumes(this).volumeSlots.empty();
+      return;
     case cmd::kSendMail: *enabled = MailAvailable(); return;
     case cmd::kVolumeInfo: case cmd::kVolumeStats: *enabled = !ChooseVolumes(this).volumeSlots.empty();
       return;
@@ -385,10 +468,10 @@ void CChildFrame::OnCommand(int id) {
     case cmd::kSortDescending: m_list->SetAscending(false); break;
     case cmd::kShowFiles:
       m_list->ViewSettings().text.showFiles = !m_list->ViewSettings().text.showFiles;
-      m_tree->OnSelchanged(true);
+      RefillList(true);
       break;
-    case cmd::kShowFolders: m_list->m_showFolders = !m_list->m_showFolders; m_tree->OnSelchanged(true); break;
-    case cmd::kShowArchives: m_list->m_showArchives = !m_list->m_showArchives; m_tree->OnSelchanged(true); break;
+    case cmd::kShowFolders: m_list->m_showFolders = !m_list->m_showFolders; RefillList(true); break;
+    case cmd::kShowArchives: m_list->m_showArchives = !m_list->m_showArchives; RefillList(true); break;
     case cmd::kShowThumbnails:
       m_list->ViewSettings().showThumbnails = !m_list->ViewSettings().showThumbnails;
       ChangeStyle(m_list->Style());
@@ -409,7 +492,14 @@ void CChildFrame::OnCommand(int id) {
     case cmd::kUnmarkByMask: m_list->MarkByMask(false); break;
     case cmd::kInvertMarks: m_list->InvertMarks(); break;
     case cmd::kMarkAll: m_list->MarkAll(); break;
-    case cmd::kExpandAll: m_tree->ExpandAll(); break;
+    case cmd::kExpandAll:
+      if (CategoryTreeShown()) m_categories->ExpandAll();
+      else m_tree->ExpandAll();
+      break;
+    case cmd::kCategoryTree: SwitchNavigation(!CategoryTreeShown()); break;
+    case cmd::kFindInDatabase:
+      if (const CCategoryItem* ref = FocusedReference()) FindInDatabase(*ref);
+      break;
     case cmd::kNextPane: NextPane(); break;
     case cmd::kSaveCopy: SaveCopy(this, *m_doc); break;
     case cmd::kSaveContents: SaveSelectedContents(this); break;
@@ -417,6 +507,8 @@ void CChildFrame::OnCommand(int id) {
       if (const CFileItem* f = m_list->Model()->FileAt(m_list->FocusedIndex())) ShowContents(this, *f);
       break;
     case cmd::kSaveThumbnail: SaveSelectedThumbnails(this); break;
+    case cmd::kOpenAtSource: OpenAtSource(this); break;
+    case cmd::kSourcePaths: EditSourcePathsOfSelection(this); break;
     case cmd::kDatabaseInfo: ShowInformation(this, true); break;
     case cmd::kSendMail: SendCatalogueByMail(this, *m_doc); break;
     case cmd::kVolumeInfo: ShowInformation(this, false); break;

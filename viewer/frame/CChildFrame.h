@@ -7,15 +7,20 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "viewer/frame/SourceCommands.h"
+
+class CCategoryItem;
 class CQuorvaneDoc;
 class QLabel;
 class QTimer;
 
 namespace qv {
 
+class CCategoryView;
 class CCommentBar;
 class CLeftView;
 class CMainFrame;
@@ -37,6 +42,21 @@ class CChildFrame : public QMainWindow {
   CQuorvaneDoc* Document() const { return m_doc.get(); }
   std::string DocumentPath() const;
   CLeftView* VolumeTree() const { return m_tree; }
+  CCategoryView* CategoryView() const { return m_categories; }
+  // The left pane: the volume tree or the category tree (32892). Showing one refills the
+  // list from it and gives it the focus.
+  bool CategoryTreeShown() const;
+  void ShowVolumeTree() { SwitchNavigation(false); }
+  void ShowCategoryTree() { SwitchNavigation(true); }
+  // Refills the list from the view shown in the left pane (`notified`: re-sorted as after a
+  // change of selection).
+  void RefillList(bool notified);
+  // The status panes, title, comment and preview after a change in the list.
+  void UpdateSelectionInfo(int listRow = -1);
+  // Shows a category reference in the volume tree: its volume, its folder, its row (32906).
+  void FindInDatabase(const CCategoryItem& reference);
+  // The FTP login of a volume, asked once while the catalogue is open (memory only).
+  FtpLogin& FtpLoginOf(uint32_t slot) { return m_ftpLogins[slot]; }
   CQuorvaneView* GetListView() const { return m_list; }
   CPaneSplitterWnd* Splitter() const { return m_splitter; }
   CCommentBar* CommentBar() const { return m_comment; }
@@ -49,6 +69,10 @@ class CChildFrame : public QMainWindow {
   void SetStatusPane(int pane, const QString& text);
   QString StatusPane(int pane) const;
   void SetTitle(const QString& title);
+  // "file name - [location]" (location: ANSI, a folder path or a category path).
+  void SetLocationTitle(const std::string& location);
+  // Status pane 1: "%s v %s souborech" (132).
+  void SetTotalsPane(uint64_t size, uint64_t files);
   // A comment or description that could not be read: message 320 in the status bar
   // (the views show an empty cell and never a message box while painting).
   void ReportReadDamage();
@@ -90,17 +114,21 @@ class CChildFrame : public QMainWindow {
   void BarLayoutChanged();
   void ChangeStyle(int style);
   void ActivateListRow(int row);
+  void SwitchNavigation(bool categories);
+  const CCategoryItem* FocusedReference() const;
   void NextPane();
   void HookSubWindow();
 
   std::unique_ptr<CQuorvaneDoc> m_doc;
   CPaneSplitterWnd* m_splitter = nullptr;
   CLeftView* m_tree = nullptr;
+  CCategoryView* m_categories = nullptr;
   CQuorvaneView* m_list = nullptr;
   CCommentBar* m_comment = nullptr;
   CPreviewBar* m_preview = nullptr;
   QLabel* m_panes[2] = {nullptr, nullptr};
   QWidget* m_activeView = nullptr;
+  std::map<uint32_t, FtpLogin> m_ftpLogins;
   bool m_layoutSaved = false;
   bool m_barSizesPending = false;
   QTimer* m_layoutTimer = nullptr;  // coalesces the changes of one drag

@@ -143,6 +143,17 @@ const MenuEntry kMenu142[] = {
     ITEM(cmd::kMarkAll, "Označení/odznačení &všech\tCtrl+A"),
 };
 
+const MenuEntry kMenu211[] = {
+    ITEM(cmd::kFindInDatabase, "Nalézt soubor v &databázi"),
+    SEP,
+    ITEM(cmd::kSaveSelectedList, "Uložit &seznam zvolených souborů do..."),
+    SEP,
+    ITEM(cmd::kMarkByMask, "&Označit...\tNum +"),
+    ITEM(cmd::kUnmarkByMask, "O&dznačit...\tNum -"),
+    ITEM(cmd::kInvertMarks, "&Invertovat označení\tNum *"),
+    ITEM(cmd::kMarkAll, "Označení/odznačení &všech\tCtrl+A"),
+};
+
 const MenuEntry kMenu182[] = {
     ITEM(cmd::kVolumeInfo, "&Informace o jednotce...\tF3"),
     ITEM(cmd::kVolumeStats, "S&tatistika jednotky...\tF4"),
@@ -205,6 +216,7 @@ std::span<const MenuEntry> ContextMenu(int id) {
   switch (id) {
     case 141: return kMenu141;
     case 142: return kMenu142;
+    case 211: return kMenu211;
     case 182: return kMenu182;
     case 103: return kMenu103;
     default: return {};

@@ -22,6 +22,7 @@
 #include "viewer/app/FileDialogs.h"
 #include "viewer/app/ProfileLists.h"
 #include "viewer/app/QtText.h"
+#include "viewer/browse/CCategoryView.h"
 #include "viewer/browse/CFolderTreeModel.h"
 #include "viewer/browse/CLeftView.h"
 #include "viewer/browse/CQuorvaneView.h"
@@ -113,6 +114,8 @@ ScopeWindowState CFindDlg::WindowState() const {
   state.listHasSelection = !list->SelectedRows().empty();
   state.listIsActiveView = m_frame->ActiveView() == list;
   state.treeHasCurrentVolume = m_frame->VolumeTree()->CurrentVolume() != nullptr;
+  const CategoryTreeItem* category = m_frame->CategoryView()->SelectedItem();
+  state.categoryBelowTop = category && category->parent && !category->parent->IsRoot();
   return state;
 }
 
@@ -135,8 +138,20 @@ void CFindDlg::CollectScope(int scope, SearchRequest* request) const {
     if (request->selectedVolumes.empty())
       if (const CVolumeRecord* v = m_frame->VolumeTree()->CurrentVolume())
         request->selectedVolumes.push_back(v->m_fileArea);
-  } else if (scope == kScopeSelectedCategory || scope == kScopeAllCategories) {
-    // Without a category pane to choose from, a selected category is all of them.
+  } else if (scope == kScopeSelectedCategory) {
+    // The category folders selected in the list when it is the active view, else the
+    // category tree's selected one; all of them when that gives nothing.
+    if (list->Model()->Mode() == ListMode::Category && m_frame->ActiveView() == list) {
+      for (int row : list->SelectedRows())
+        if (const CategoryRow* r = list->Model()->CategoryAt(row); r && r->Folder())
+          request->categoryFolders.push_back(const_cast<CCategoryFolder*>(r->Folder()));
+    }
+    if (request->categoryFolders.empty())
+      if (const CategoryTreeItem* item = m_frame->CategoryView()->SelectedItem();
+          item && item->Folder())
+        request->categoryFolders.push_back(const_cast<CCategoryFolder*>(item->Folder()));
+    if (request->categoryFolders.empty()) request->categoryFolders = m_doc->Categories().TopLevel();
+  } else if (scope == kScopeAllCategories) {
     request->categoryFolders = m_doc->Categories().TopLevel();
   }
 }
@@ -309,7 +324,6 @@ bool CFindDlg::eventFilter(QObject* watched, QEvent* e) {
 // ---- commands on the list ----
 
 void CFindDlg::ShowResult(bool asVolumeRow) {
-  (void)asVolumeRow;  // category rows are located through the volume tree either way
   // Also while a search runs: the worker reads its own file, the rows change only here.
   if (!m_frame || !m_doc) return;
   const QModelIndexList selected = m_list->selectionModel()->selectedRows();
@@ -318,6 +332,15 @@ void CFindDlg::ShowResult(bool asVolumeRow) {
   for (const QModelIndex& i : selected) first = std::min(first, i.row());
   const ResultRows& rows = m_model->Rows();
   const size_t index = size_t(first);
+  // A row found in a category is shown in the category tree, its entry selected in the
+  // list; shown as a volume row it is located through the volume tree like the others.
+  if (const CCategoryItem* reference = rows.Category(index); reference && !asVolumeRow) {
+    std::lock_guard guard(m_doc->Lock());
+    if (!m_frame->CategoryView()->SelectCategory(CategoryPath(reference), reference))
+      ShowMessageText(kMsgPathNotFound, Str(kMsgPathNotFound), MsgButtons::Ok, MsgIcon::Warning);
+    return;
+  }
+  m_frame->ShowVolumeTree();
   const ResultRow row = rows.Row(index);
   const uint32_t slot = rows.Slot(index);
   const std::vector<std::string> parts = PathComponents(rows.Path(index));

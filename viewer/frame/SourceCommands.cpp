@@ -1,0 +1,197 @@
+#include "viewer/frame/SourceCommands.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+
+#include "catalogue/CFolderNode.h"
+#include "catalogue/RowText.h"
+#include "catalogue/ViewerSettings.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "viewer/app/DialogFont.h"
+#include "viewer/app/QtText.h"
+#include "viewer/browse/CLeftView.h"
+#include "viewer/browse/CQuorvaneView.h"
+#include "viewer/dialogs/COpenWithDlg.h"
+#include "viewer/dialogs/CSourcePathsDlg.h"
+#include "viewer/frame/CChildFrame.h"
+
+namespace qv {
+namespace {
+
+enum : uint32_t {
+  kMsgFolderNotOpened = 208,
+  kMsgDefineNewPaths = 296,
+  kStrOnline = 416,
+  kStrOffline = 420,
+};
+
+// The folders from the volume's root down to `item` (a folder item; a volume: none).
+std::vector<SourceEntry::Folder> FoldersOf(const TreeItem* item) {
+  std::vector<SourceEntry::Folder> folders;
+  for (const TreeItem* p = item; p && p->kind == TreeItem::kFolder; p = p->parent)
+    folders.insert(folders.begin(), {p->folder->m_name, p->folder->IsArchive()});
+  return folders;
+}
+
+// The selected folder item itself, located from its parent.
+bool FolderItemEntry(const TreeItem* item, SourceEntry* entry) {
+  if (!item || item->kind != TreeItem::kFolder) return false;
+  entry->name = item->folder->m_name;
+  entry->folder = !item->folder->IsArchive();
+  entry->folders = FoldersOf(item->parent);
+  return true;
+}
+
+// The tree's record of a volume (edits made to it last while the catalogue is open).
+CVolumeRecord* TreeVolume(CLeftView* tree, uint32_t slot) {
+  const TreeItem* root = tree->TreeModel()->Root();
+  if (root->children.empty()) return nullptr;
+  for (const auto& v : root->children.front()->children)
+    if (v->volume && v->volume->m_slot == slot) return v->volume;
+  return nullptr;
+}
+
+// Dialog 191: user name (1214, offered the volume's creator) and password (1215, masked).
+bool AskFtpLogin(QWidget* parent, const CVolumeRecord& volume, FtpLogin* login) {
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("191"));
+  dlg.setWindowTitle(QStringLiteral("Přihlášení na FTP server ") + FromAnsi(volume.m_sourceLabel));
+  auto* user = new QLineEdit(FromAnsi(volume.m_createdBy), &dlg);
+  user->setObjectName(QStringLiteral("1214"));
+  auto* password = new QLineEdit(&dlg);
+  password->setObjectName(QStringLiteral("1215"));
+  password->setEchoMode(QLineEdit::Password);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Storno"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  auto* form = new QFormLayout(&dlg);
+  form->addRow(QStringLiteral("Uživatelské jméno:"), user);
+  form->addRow(QStringLiteral("Heslo:"), password);
+  form->addRow(buttons);
+  if (DoModalWithDialogFont(&dlg) != QDialog::Accepted) return false;
+  login->set = true;
+  login->user = user->text().toStdString();
+  login->password = password->text().toStdString();
+  return true;
+}
+
+}  // namespace
+
+std::string FtpUrl(const std::string& host, const std::string& path, const std::string& user,
+                   const std::string& password) {
+  QUrl url;
+  url.setScheme(QStringLiteral("ftp"));
+  QString name = QString::fromStdString(host);
+  const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
+  bool numeric = false;
+  const int port = colon > 0 ? name.mid(colon + 1).toInt(&numeric) : 0;
+  if (numeric) {
+    url.setPort(port);
+    name.truncate(colon);
+  }
+  url.setHost(name);
+  QString serverPath = QString::fromStdString(path);
+  if (!serverPath.startsWith(QLatin1Char('/'))) serverPath.prepend(QLatin1Char('/'));
+  url.setPath(serverPath, QUrl::DecodedMode);
+  if (!user.empty() || !password.empty()) {
+    url.setUserName(QString::fromStdString(user), QUrl::DecodedMode);
+    url.setPassword(QString::fromStdString(password), QUrl::DecodedMode);
+  }
+  return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+void OpenFile(QWidget* owner, const std::string& target, bool folder) {
+  const QPointer<QWidget> guard(owner);
+  // The reaping thread only queues the failure to the interface thread.
+  auto onFailure = [guard, target, folder] {
+    if (folder)
+      ShowMessageText(kMsgFolderNotOpened,
+                      Format(Str(kMsgFolderNotOpened).c_str(), Utf8ToAnsi(target).c_str()));
+    else
+      AskOpenWith(guard, target);
+  };
+  const bool started = SpawnDetached({"xdg-open", target}, [onFailure](int code) {
+    if (code == 0) return;
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, onFailure, Qt::QueuedConnection);
+  });
+  if (!started) onFailure();
+}
+
+bool SourceEntryOfRow(CChildFrame* frame, int row, SourceEntry* entry, CVolumeRecord** volume) {
+  const CFileItem* f = frame->GetListView()->Model()->FileAt(row);
+  TreeItem* item = frame->VolumeTree()->SelectedItem();
+  if (!f || !item || item->kind == TreeItem::kRoot || !item->volume) return false;
+  *volume = item->volume;
+  if (IsParentRow(*f)) return FolderItemEntry(item, entry);
+  entry->name = f->m_name;
+  entry->folder = IsFolderLike(*f) && !(f->IsFolderRow() && f->m_folder->IsArchive());
+  entry->folders = FoldersOf(item);
+  return true;
+}
+
+std::string AvailabilityLine(CChildFrame* frame, int listRow) {
+  if (Settings().detectFileStatus != 1) return {};
+  SourceEntry entry;
+  CVolumeRecord* volume = nullptr;
+  if (listRow < 0) {
+    const TreeItem* item = frame->VolumeTree()->SelectedItem();
+    if (!FolderItemEntry(item, &entry)) return {};
+    volume = item->volume;
+  } else {
+    const CFileItem* f = frame->GetListView()->Model()->FileAt(listRow);
+    if (!f || IsParentRow(*f) || !SourceEntryOfRow(frame, listRow, &entry, &volume)) return {};
+  }
+  return Str(LocateAtSource(*volume, entry).found ? kStrOnline : kStrOffline);
+}
+
+void OpenAtSource(CChildFrame* frame) {
+  SourceEntry entry;
+  CVolumeRecord* volume = nullptr;
+  if (!SourceEntryOfRow(frame, frame->GetListView()->FocusedIndex(), &entry, &volume)) return;
+  SourceLocation located = LocateAtSource(*volume, entry);
+  while (!located.found) {
+    if (ShowMessageText(kMsgDefineNewPaths, located.report + Str(kMsgDefineNewPaths),
+                        MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+      return;
+    if (!EditSourcePaths(frame, *volume)) return;  // refused or cancelled: nothing to retry
+    located = LocateAtSource(*volume, entry);
+  }
+  if (located.ftp) {
+    FtpLogin& login = frame->FtpLoginOf(volume->m_slot);
+    if (!login.set && !AskFtpLogin(frame, *volume, &login)) return;
+    OpenFile(frame,
+             FtpUrl(AnsiToUtf8(volume->m_sourceLabel), AnsiToUtf8(located.path), login.user,
+                    login.password),
+             located.folder);
+    return;
+  }
+  OpenFile(frame, located.path, located.folder);
+}
+
+void EditSourcePathsOfSelection(CChildFrame* frame) {
+  CQuorvaneView* list = frame->GetListView();
+  CFileListModel* model = list->Model();
+  if (model->Mode() == ListMode::Volumes && !list->SelectedRows().empty()) {
+    for (int row : list->SelectedRows()) {
+      CVolumeRecord* copy = model->VolumeAt(row);
+      CVolumeRecord* record = copy ? TreeVolume(frame->VolumeTree(), copy->m_slot) : nullptr;
+      if (record && EditSourcePaths(frame, *record)) copy->m_sourcePaths = record->m_sourcePaths;
+    }
+    return;
+  }
+  if (CVolumeRecord* current = frame->VolumeTree()->CurrentVolume())
+    EditSourcePaths(frame, *current);
+}
+
+}  // namespace qv
