@@ -106,6 +106,7 @@ std::string CHtmlWriter::ThumbnailsPageName(uint32_t page) {
 bool CHtmlWriter::Begin(const std::string& path, const std::string& catalogueName,
                         bool categories) {
   m_config = HtmlExporterConfig::Load();
+  m_cellStart = "<TD><FONT SIZE=\"" + std::to_string(m_config.fontSize) + "\">";
   m_show = LoadExportOptions().show;
   m_categories = categories;
   m_catalogueName = catalogueName;

@@ -114,6 +114,8 @@ class CHtmlWriter : public ExportWriter {
   std::string m_prefix;      // the subfolder's name and "/"
   std::string m_folderPath;  // the subfolder's path with "/"
   std::string m_catalogueName;
+  // "<TD><FONT SIZE=\"n\">" of the configured font size (set by Begin)
+  std::string m_cellStart = "<TD><FONT SIZE=\"1\">";
   bool m_categories = false;
   std::unordered_set<uint32_t> m_pages;  // page numbers of this export's nodes
 };

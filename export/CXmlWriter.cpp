@@ -52,7 +52,7 @@ bool XmlExporterConfig::Save() const {
 
 void CXmlWriter::Indent(int delta) {
   m_indent = std::max(0, m_indent + delta);
-  m_indentText.assign(size_t(m_indent), ' ');
+  m_indentText.resize(size_t(m_indent), ' ');
 }
 
 bool CXmlWriter::Begin(const std::string& path, const std::string& catalogueName, bool categories) {
@@ -121,13 +121,7 @@ bool CXmlWriter::File(const CFileItem& item, const std::string& comment, const s
   return WriteItem(item, comment);
 }
 
-// One element line "<E>text</E>" at the current indent, appended to the item's block.
-void CXmlWriter::Element(const char* element, std::string_view text) {
-  AppendElementStart(element);
-  m_block += text;
-  AppendElementEnd(element);
-}
-
+// "<E>" at the current indent and "</E>" with its line end, appended to the item's block.
 void CXmlWriter::AppendElementStart(const char* element) {
   m_block += m_indentText;
   m_block += '<';
@@ -141,16 +135,24 @@ void CXmlWriter::AppendElementEnd(const char* element) {
   m_block += ">\n";
 }
 
+// The item's opening line, its elements and, for an item that holds no others, its
+// closing line go to the file in one write.
 bool CXmlWriter::WriteItem(const CFileItem& item, const std::string& comment) {
   const uint32_t a = item.m_attributes;
   const bool volumeRef = (a & kAttrVolumeRow) != 0;
   const bool folder = (a & kAttrDirectory) != 0;
-  if (!Open(ItemType(a))) return false;
   const uint32_t columns = m_config.columns;
   m_block.clear();
+  m_block += m_indentText;
+  m_block += "<ITEM ItemType=\"";
+  m_block += ItemType(a);
+  m_block += "\">\n";
+  Indent(2);
   AppendElementStart("NAME");
-  m_block += m_show == kShowAsStored ? EscapeMarkup(item.m_name)
-                                     : EscapeMarkup(DisplayName(item.m_name, folder, m_show));
+  if (m_show == kShowAsStored)
+    AppendEscapedMarkup(m_block, item.m_name);
+  else
+    AppendEscapedMarkup(m_block, DisplayName(item.m_name, folder, m_show));
   AppendElementEnd("NAME");
   if (columns & 0x02) {
     AppendElementStart("MARK");
@@ -175,11 +177,21 @@ bool CXmlWriter::WriteItem(const CFileItem& item, const std::string& comment) {
     AppendAttributeLetters(m_block, a);
     AppendElementEnd("ATTR");
   }
-  if (columns & 0x20) Element("DESC", Cdata(comment));
-  if (!m_file.Write(m_block)) return false;
+  if (columns & 0x20) {
+    AppendElementStart("DESC");
+    m_block += "<![CDATA[";
+    AppendEscapedMarkup(m_block, comment);
+    m_block += "]]>";
+    AppendElementEnd("DESC");
+  }
   const bool staysOpen =
       m_categories ? (a & kAttrCategoryRow) != 0 : (a & (kAttrArchiveFile | kAttrDirectory)) != 0;
-  return staysOpen ? true : Close();
+  if (!staysOpen) {
+    Indent(-2);
+    m_block += m_indentText;
+    m_block += "</ITEM>\n";
+  }
+  return m_file.Write(m_block);
 }
 
 void CXmlWriter::AppendNumberOf(unsigned value) {

@@ -62,7 +62,6 @@ class CXmlWriter : public ExportWriter {
 
  private:
   bool WriteItem(const CFileItem& item, const std::string& comment);
-  void Element(const char* element, std::string_view text);
   void AppendElementStart(const char* element);
   void AppendElementEnd(const char* element);
   void AppendNumberOf(unsigned value);

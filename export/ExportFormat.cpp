@@ -43,39 +43,46 @@ ExportOptions LoadExportOptions() {
   return options;
 }
 
+void AppendEscapedMarkup(std::string& out, std::string_view text, bool html) {
+  size_t done = 0;  // bytes of `text` already in `out`
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* entity = nullptr;
+    switch (text[i]) {
+      case '"':
+        entity = "&quot;";
+        break;
+      case '&':
+        entity = "&amp;";
+        break;
+      case '<':
+        entity = "&lt;";
+        break;
+      case '>':
+        entity = "&gt;";
+        break;
+      default:
+        if (html && uint8_t(text[i]) == 0xA9) entity = "&copy;";
+        break;
+    }
+    if (entity == nullptr) continue;
+    out.append(text.data() + done, i - done);
+    out += entity;
+    done = i + 1;
+  }
+  out.append(text.data() + done, text.size() - done);
+}
+
 std::string EscapeMarkup(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 16);
-  for (char c : text) {
-    switch (c) {
-      case '"':
-        out += "&quot;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  AppendEscapedMarkup(out, text, false);
   return out;
 }
 
 std::string EscapeHtml(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 16);
-  for (char c : text) {
-    if (uint8_t(c) == 0xA9)
-      out += "&copy;";
-    else
-      out += EscapeMarkup(std::string_view(&c, 1));
-  }
+  AppendEscapedMarkup(out, text, true);
   return out;
 }
 

@@ -55,6 +55,8 @@ ExportOptions LoadExportOptions();
 std::string EscapeMarkup(std::string_view text);
 // The same, and the byte 0xA9 as "&copy;" (HTML pages).
 std::string EscapeHtml(std::string_view text);
+// EscapeMarkup (or with `html` EscapeHtml) appended to `out`.
+void AppendEscapedMarkup(std::string& out, std::string_view text, bool html = false);
 
 // "?" for an unknown size; grouped bytes with `bytesOnly`, else the scaled size.
 std::string SizeText(uint64_t size, bool bytesOnly);

@@ -72,8 +72,13 @@ std::string CHtmlWriter::Footer() const {
 }
 
 std::string CHtmlWriter::Cell(const std::string& text) const {
-  return "<TD><FONT SIZE=\"" + Format("%d", m_config.fontSize) + "\">" + text + "</FONT></TD>" +
-         kCrLf;
+  std::string cell;
+  cell.reserve(m_cellStart.size() + text.size() + 14);
+  cell += m_cellStart;
+  cell += text;
+  cell += "</FONT></TD>";
+  cell += kCrLf;
+  return cell;
 }
 
 std::string CHtmlWriter::ImageTag(const std::string& file, const std::string& prefix) const {
@@ -158,10 +163,15 @@ std::string CHtmlWriter::ItemCells(const HtmlNode& child) const {
   const uint32_t columns = m_config.columns;
   std::string cells;
   if (columns & 0x02)
-    cells +=
-        Cell(e.m_rating == 0 || volumeRef ? std::string() : Format("%u", unsigned(e.m_rating)));
+    cells += Cell(e.m_rating == 0 || volumeRef ? std::string() : std::to_string(e.m_rating));
   if (columns & 0x04) cells += SizeCell(e.m_size);
-  if (columns & 0x08) cells += Cell(EscapeHtml(FormatTime(e.m_time) + " " + FormatDate(e.m_time)));
+  if (columns & 0x08) {
+    std::string when;
+    AppendTime(when, e.m_time);
+    when += ' ';
+    AppendDate(when, e.m_time);
+    cells += Cell(EscapeHtml(when));
+  }
   if (columns & 0x10) cells += Cell(AttributeLetters(e.m_attributes));
   if (columns & 0x20) cells += Cell(EscapeHtml(child.comment));
   return cells;

@@ -34,8 +34,10 @@ bool CBufferedWriter::Flush() {
     m_failed = true;
   } else if (!m_failed) {
     if (m_utf8) {
-      const std::string utf8 = AnsiToUtf8(m_buffer);
-      m_failed = std::fwrite(utf8.data(), 1, utf8.size(), m_stream) != utf8.size();
+      m_converted.clear();
+      AppendAnsiAsUtf8(m_converted, m_buffer);
+      m_failed = std::fwrite(m_converted.data(), 1, m_converted.size(), m_stream) !=
+                 m_converted.size();
     } else {
       m_failed = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_stream) != m_buffer.size();
     }

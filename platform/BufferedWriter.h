@@ -55,6 +55,7 @@ class CBufferedWriter {
   bool m_failed = false;
   size_t m_capacity;
   std::string m_buffer;
+  std::string m_converted;  // the UTF-8 of the buffer, kept between flushes
 };
 
 }  // namespace qv

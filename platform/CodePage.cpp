@@ -117,11 +117,36 @@ void SetCodePage(int codePage) { g_current.store(FindTables(codePage), std::memo
 const char* CodePageEncodingName() { return Current().name; }
 
 std::string AnsiToUtf8(std::string_view ansi) {
-  const CodePageTables& t = Current();
   std::string out;
-  out.reserve(ansi.size() + ansi.size() / 2);
-  for (char c : ansi) AppendUtf8(out, t.unicode[uint8_t(c)]);
+  AppendAnsiAsUtf8(out, ansi);
   return out;
+}
+
+void AppendAnsiAsUtf8(std::string& out, std::string_view ansi) {
+  const CodePageTables& t = Current();
+  size_t done = 0;  // bytes of `ansi` already in `out`
+  for (size_t i = 0; i < ansi.size(); ++i) {
+    const uint8_t b = uint8_t(ansi[i]);
+    if (b < 0x80) continue;
+    // Runs of ASCII go over whole; a code page character is in the BMP: 3 bytes at most.
+    out.append(ansi.data() + done, i - done);
+    done = i + 1;
+    const char16_t u = t.unicode[b];
+    char bytes[3];
+    size_t n = 0;
+    if (u < 0x80) {
+      bytes[n++] = char(u);
+    } else if (u < 0x800) {
+      bytes[n++] = char(0xC0 | (u >> 6));
+      bytes[n++] = char(0x80 | (u & 0x3F));
+    } else {
+      bytes[n++] = char(0xE0 | (u >> 12));
+      bytes[n++] = char(0x80 | ((u >> 6) & 0x3F));
+      bytes[n++] = char(0x80 | (u & 0x3F));
+    }
+    out.append(bytes, n);
+  }
+  out.append(ansi.data() + done, ansi.size() - done);
 }
 
 char WideToAnsi(char16_t ch) {

@@ -19,6 +19,8 @@ const char* CodePageEncodingName();
 
 // ANSI bytes -> UTF-8. Bytes the code page leaves undefined become U+FFFD.
 std::string AnsiToUtf8(std::string_view ansi);
+// The same, appended to `out` (no allocation once `out` has room).
+void AppendAnsiAsUtf8(std::string& out, std::string_view ansi);
 // UTF-8 -> ANSI bytes. Characters the code page lacks, and invalid UTF-8, become '?'.
 std::string Utf8ToAnsi(std::string_view utf8);
 // Decodes one UTF-8 sequence at s[pos] and advances pos; U+FFFD (one byte consumed)

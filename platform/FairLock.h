@@ -9,6 +9,7 @@
 // std::unique_lock work with it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -25,7 +26,11 @@ class CFairLock {
       return;
     }
     const uint64_t ticket = m_next++;
-    m_turn.wait(guard, [&] { return m_serving == ticket; });
+    if (m_serving != ticket) {
+      m_waiting.fetch_add(1, std::memory_order_relaxed);
+      m_turn.wait(guard, [&] { return m_serving == ticket; });
+      m_waiting.fetch_sub(1, std::memory_order_relaxed);
+    }
     m_owner = std::this_thread::get_id();
     m_depth = 1;
   }
@@ -57,6 +62,11 @@ class CFairLock {
     return m_next - m_serving > (m_depth > 0 ? 1u : 0u);
   }
 
+  // The holder's cheap question between two items, without the mutex: has a thread
+  // drawn a ticket and gone to wait? A waiter that is still drawing its ticket is seen
+  // at the next question. Releasing and retaking is only worth it when this says yes.
+  bool WaitersPending() const { return m_waiting.load(std::memory_order_relaxed) != 0; }
+
  private:
   mutable std::mutex m_mutex;
   std::condition_variable m_turn;
@@ -64,6 +74,7 @@ class CFairLock {
   uint64_t m_serving = 0;  // the ticket that holds (or may take) the lock
   std::thread::id m_owner;
   int m_depth = 0;
+  std::atomic<uint32_t> m_waiting{0};  // threads inside lock() waiting for their turn
 };
 
 }  // namespace qv

@@ -4,9 +4,11 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -44,6 +46,7 @@ struct CompiledPictures {
   Pictures texts;
   CompiledPicture date;
   CompiledPicture time;
+  uint32_t generation = 0;  // of g_picturesGeneration when loaded
 };
 
 std::mutex g_picturesMutex;
@@ -112,6 +115,7 @@ std::shared_ptr<const CompiledPictures> LoadPictures() {
   if (auto v = reg.GetString(Hive::CurrentUser, key, "s2359")) t.pm = *v;
   p->date = CompilePicture(t.date);
   p->time = CompilePicture(t.time);
+  p->generation = g_picturesGeneration.load(std::memory_order_acquire);
   return p;
 }
 
@@ -135,16 +139,22 @@ int DaysInMonth(int y, int m) {
   return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
 }
 
-// `value` in decimal, zero-padded to `width` digits ("%0*d").
+// `value` in decimal, zero-padded to `width` digits ("%0*d"); widths here are 1 to 4.
 void AppendPadded(std::string& out, int value, int width) {
   char buf[24];
-  if (value < 0) {
+  if (value < 0 || width > 12) {
     out.append(buf, size_t(std::snprintf(buf, sizeof buf, "%0*d", width, value)));
     return;
   }
-  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-  for (int pad = width - int(end - buf); pad > 0; --pad) out += '0';
-  out.append(buf, end);
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  unsigned v = unsigned(value);
+  do {
+    *--p = char('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (end - p < width) *--p = '0';
+  out.append(p, end);
 }
 
 void AppendAnsi(std::string& out, const char* utf8, size_t limit = std::string::npos) {
@@ -208,16 +218,32 @@ void CivilFromDays(int64_t z, LocalTime* t) {
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-// The UTC offset of a whole UTC day, or nothing when it changes within the day. Kept
-// per thread for the zone that tzset() set up last (its names and offsets).
-struct DayOffset {
-  int64_t day = INT64_MIN;
+// The zone that tzset() set up last: its names and offsets. Cached offsets belong to it.
+struct ZoneKey {
   const char* zone0 = nullptr;
   const char* zone1 = nullptr;
   long timezone = 0;
   int daylight = 0;
+  bool operator==(const ZoneKey&) const = default;
+};
+
+ZoneKey CurrentZone() { return ZoneKey{tzname[0], tzname[1], timezone, daylight}; }
+
+// The UTC offset of a whole UTC day, or nothing (not uniform) when it changes within
+// the day.
+struct DayOffset {
+  int64_t day = INT64_MIN;
+  int32_t offset = 0;
   bool uniform = false;
-  long offset = 0;
+};
+
+// Days cached per thread, by day number modulo the count: a catalogue's times spread
+// over years, and 4096 days (11 years) keep a walk over them from asking the zone
+// twice per entry.
+constexpr size_t kCachedDays = 4096;
+struct OffsetCache {
+  ZoneKey zone;
+  DayOffset days[kCachedDays];
 };
 
 bool OffsetAt(int64_t seconds, long* offset) {
@@ -228,19 +254,36 @@ bool OffsetAt(int64_t seconds, long* offset) {
   return true;
 }
 
-const DayOffset& OffsetOfDay(int64_t day) {
-  thread_local DayOffset cache[64];
-  DayOffset& entry = cache[uint64_t(day) % 64];
-  if (entry.day == day && entry.zone0 == tzname[0] && entry.zone1 == tzname[1] &&
-      entry.timezone == timezone && entry.daylight == daylight)
-    return entry;
+void ComputeDayOffset(int64_t day, DayOffset* entry) {
   long first = 0, last = 0;
-  entry.uniform =
+  entry->uniform =
       OffsetAt(day * 86400, &first) && OffsetAt(day * 86400 + 86399, &last) && first == last;
-  entry.offset = first;
+  entry->offset = int32_t(first);
+  entry->day = day;
+}
+
+DayOffset OffsetOfDay(int64_t day) {
+  thread_local std::unique_ptr<OffsetCache> cache;
+  if (!cache) cache.reset(new (std::nothrow) OffsetCache);
+  DayOffset fresh;
+  if (!cache) {
+    ComputeDayOffset(day, &fresh);
+    return fresh;
+  }
+  if (!(cache->zone == CurrentZone())) {
+    for (DayOffset& d : cache->days) d = DayOffset();
+    cache->zone = CurrentZone();
+  }
+  DayOffset& entry = cache->days[uint64_t(day) % kCachedDays];
+  if (entry.day == day) return entry;
+  ComputeDayOffset(day, &entry);
   // localtime_r may have read the zone for the first time: key on what it left.
-  entry.day = day, entry.zone0 = tzname[0], entry.zone1 = tzname[1];
-  entry.timezone = timezone, entry.daylight = daylight;
+  if (!(cache->zone == CurrentZone())) {
+    fresh = entry;
+    for (DayOffset& d : cache->days) d = DayOffset();
+    cache->zone = CurrentZone();
+    cache->days[uint64_t(day) % kCachedDays] = fresh;
+  }
   return entry;
 }
 
@@ -258,6 +301,30 @@ bool SlowLocal(int64_t unixSeconds, LocalTime* out) {
   return true;
 }
 
+// The local day (days since 1970-01-01) of `fileTime`, when its UTC day has one offset.
+bool UniformLocalDay(uint64_t fileTime, int64_t* localDay) {
+  if (fileTime == 0) return false;
+  const int64_t seconds = FileTimeToUnix(fileTime);
+  const DayOffset day = OffsetOfDay(FloorDiv(seconds, 86400));
+  if (!day.uniform) return false;
+  *localDay = FloorDiv(seconds + day.offset, 86400);
+  return true;
+}
+
+// A date text depends only on the local day and the pictures: made once per day, kept
+// per thread by day number modulo the count, as the offsets are.
+struct DateText {
+  int64_t day = INT64_MIN;
+  uint32_t generation = 0;
+  uint8_t length = 0;
+  char text[51] = {};
+};
+
+DateText* DateCache() {
+  thread_local std::unique_ptr<DateText[]> cache(new (std::nothrow) DateText[kCachedDays]);
+  return cache.get();
+}
+
 }  // namespace
 
 void AppendSize(std::string& out, uint64_t bytes) {
@@ -268,18 +335,34 @@ void AppendSize(std::string& out, uint64_t bytes) {
     return;
   }
   const char* unit = " KB";
-  double divisor = 1024.0;
+  int shift = 10;
   if (bytes > (uint64_t(1) << 40)) {
-    unit = " TB", divisor = double(uint64_t(1) << 40);
+    unit = " TB", shift = 40;
   } else if (bytes > (uint64_t(1) << 30)) {
-    unit = " GB", divisor = double(uint64_t(1) << 30);
+    unit = " GB", shift = 30;
   } else if (bytes > (uint64_t(1) << 20)) {
-    unit = " MB", divisor = double(uint64_t(1) << 20);
+    unit = " MB", shift = 20;
   }
-  // to_chars with a precision writes what printf's "%.2f" writes.
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, double(bytes) / divisor,
-                                std::chars_format::fixed, 2)
-                      .ptr);
+  if (bytes < (uint64_t(1) << 53)) {
+    // What printf's "%.2f" writes, in integers: bytes / 2^shift is exact in a double,
+    // so its hundredths are bytes * 100 / 2^shift, rounded to nearest, ties to even.
+    const uint64_t scaled = bytes * 100;
+    const uint64_t half = uint64_t(1) << (shift - 1);
+    const uint64_t rest = scaled & ((uint64_t(1) << shift) - 1);
+    uint64_t hundredths = scaled >> shift;
+    if (rest > half || (rest == half && (hundredths & 1) != 0)) ++hundredths;
+    char* end = std::to_chars(buf, buf + sizeof buf, hundredths / 100).ptr;
+    *end++ = '.';
+    *end++ = char('0' + hundredths % 100 / 10);
+    *end++ = char('0' + hundredths % 10);
+    out.append(buf, end);
+  } else {
+    // to_chars with a precision writes what printf's "%.2f" writes.
+    out.append(buf, std::to_chars(buf, buf + sizeof buf,
+                                  double(bytes) / double(uint64_t(1) << shift),
+                                  std::chars_format::fixed, 2)
+                        .ptr);
+  }
   out += unit;
 }
 
@@ -317,7 +400,7 @@ int64_t FileTimeToUnix(uint64_t fileTime) {
 bool FileTimeToLocal(uint64_t fileTime, LocalTime* out) {
   if (fileTime == 0 || out == nullptr) return false;
   const int64_t seconds = FileTimeToUnix(fileTime);
-  const DayOffset& day = OffsetOfDay(FloorDiv(seconds, 86400));
+  const DayOffset day = OffsetOfDay(FloorDiv(seconds, 86400));
   if (day.uniform) {
     const int64_t local = seconds + day.offset;
     const int64_t days = FloorDiv(local, 86400);
@@ -365,10 +448,26 @@ std::string FormatPicture(const LocalTime& t, const std::string& picture) {
 }
 
 void AppendDate(std::string& out, uint64_t fileTime) {
+  const CompiledPictures& p = CurrentPictures();
+  int64_t localDay = 0;
+  DateText* slot = nullptr;
+  if (DateText* cache = DateCache(); cache != nullptr && UniformLocalDay(fileTime, &localDay)) {
+    slot = &cache[uint64_t(localDay) % kCachedDays];
+    if (slot->day == localDay && slot->generation == p.generation) {
+      out.append(slot->text, slot->length);
+      return;
+    }
+  }
   LocalTime t;
   if (!FileTimeToLocal(fileTime, &t)) return;
-  const CompiledPictures& p = CurrentPictures();
+  const size_t start = out.size();
   AppendPicture(out, t, p.date, p.texts);
+  if (slot != nullptr && out.size() - start <= sizeof slot->text) {
+    slot->length = uint8_t(out.size() - start);
+    std::memcpy(slot->text, out.data() + start, slot->length);
+    slot->day = localDay;
+    slot->generation = p.generation;
+  }
 }
 
 void AppendTime(std::string& out, uint64_t fileTime) {

@@ -46,6 +46,8 @@ CNamePattern::Outcome CNamePattern::Compile(const NamePatternSpec& patternSpec) 
     for (auto& mask : m_masks) {
       mask = FoldCodePageString(mask.substr(0, mask.find('\0')));
       m_maskHasDot.push_back(mask.find('.') != std::string::npos);
+      const size_t star = mask.rfind('*');
+      m_maskTail.push_back(star == std::string::npos ? std::string::npos : star + 1);
     }
     return outcome;
   }
@@ -72,20 +74,30 @@ CNamePattern::Outcome CNamePattern::CompileAndReport(const NamePatternSpec& patt
   return outcome;
 }
 
+// Most names fail every mask on their last bytes: they are refused here, before their
+// "." is looked for and before they are folded. The tail is tested on the name's own
+// bytes, without the "." the full match appends to a name that has none: that could
+// refuse such a name wrongly only when the tail ends in "." or "?", so those masks let
+// every name through to the full match.
+bool CNamePattern::MayMatchMasks(std::string_view name, const uint8_t* table) const {
+  for (size_t i = 0; i < m_masks.size(); ++i) {
+    if (m_maskTail[i] == std::string::npos) return true;
+    const std::string_view tail = std::string_view(m_masks[i]).substr(m_maskTail[i]);
+    if (WildcardTailBytesFit(name, tail, false, table)) return true;
+    if (m_maskHasDot[i] && !tail.empty() && (tail.back() == '.' || tail.back() == '?'))
+      return true;
+  }
+  return false;
+}
+
 bool CNamePattern::Matches(std::string_view name) {
   name = name.substr(0, name.find('\0'));
   const uint8_t* table = nullptr;
   if (m_kind == kPatternWildcards || m_caseMode == CaseMode::kCodePage)
     table = CodePageLowerTable();
+  if (m_kind == kPatternWildcards && !MayMatchMasks(name, table)) return false;
   // Folding leaves "." alone, so the unfolded name tells whether it has one.
   const bool hasDot = name.find('.') != std::string_view::npos;
-  if (m_kind == kPatternWildcards) {
-    // Most names fail every mask on their last bytes: refuse them before folding.
-    bool mayMatch = false;
-    for (size_t i = 0; i < m_masks.size() && !mayMatch; ++i)
-      mayMatch = WildcardTailFits(name, m_masks[i], !hasDot && m_maskHasDot[i], table);
-    if (!mayMatch) return false;
-  }
   // The folded name goes into a buffer kept between calls: no allocation per name.
   m_scratch.assign(name);
   if (table != nullptr) {

@@ -63,6 +63,7 @@ class CNamePattern {
 
  private:
   std::string Fold(std::string_view s) const;
+  bool MayMatchMasks(std::string_view name, const uint8_t* table) const;
 
   int m_kind = kPatternWildcards;
   CaseMode m_caseMode = CaseMode::kAscii;
@@ -70,6 +71,7 @@ class CNamePattern {
   std::string m_text;                // folded per m_caseMode (part, similar)
   std::vector<std::string> m_masks;  // code-page folded wildcard masks
   std::vector<bool> m_maskHasDot;    // per mask: it holds a "."
+  std::vector<size_t> m_maskTail;    // per mask: where the bytes after its last "*" start
   std::optional<RegexProgram> m_regex;
   SimilarMatcher m_similarMatcher;
   RegexError m_regexError = RegexError::kNone;

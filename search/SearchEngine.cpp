@@ -44,8 +44,10 @@ class CSearchRun {
  private:
   bool Stopped() const { return m_request.stop->load(std::memory_order_relaxed); }
   // Lets the dialog thread at the catalogue between two items: a thread that waits for
-  // the lock drew its ticket before this relock and so takes the lock first.
+  // the lock drew its ticket before this relock and so takes the lock first. Without a
+  // waiter the lock is kept (four mutex operations per item were a quarter of a walk).
   void Breathe() {
+    if (!m_lock.mutex()->WaitersPending()) return;
     m_lock.unlock();
     m_lock.lock();
   }
@@ -88,6 +90,9 @@ class CSearchRun {
   uint64_t m_total = 0;
   uint64_t m_volumeFiles = 0;
   std::map<uint32_t, std::unique_ptr<CVolumeRecord>> m_volumes;  // by slot
+  // The record VolumeOf found last: rows come volume by volume.
+  uint32_t m_lastSlot = 0;
+  const CVolumeRecord* m_lastVolume = nullptr;
   ResultRows m_batch;
   ResultRows m_candidates;
   std::chrono::steady_clock::time_point m_lastFlush = std::chrono::steady_clock::now();
@@ -192,7 +197,10 @@ bool CSearchRun::OnWalkStep(WalkStep& step) {
     Flush(true);
     m_volumeFiles = uint64_t(step.volume->m_fileCount) + step.volume->m_filesInArchives;
     auto copy = std::unique_ptr<CVolumeRecord>(new (std::nothrow) CVolumeRecord(*step.volume));
-    if (copy) m_volumes[step.slot] = std::move(copy);
+    if (copy) {
+      m_volumes[step.slot] = std::move(copy);
+      m_lastVolume = nullptr;
+    }
     const std::string text = CurrentVolumeText(step.volume->m_name);
     Unlocked([&] { m_sink.OnStatus(text); });
   }
@@ -250,13 +258,18 @@ bool CSearchRun::OnCategoryNode(CTreeNode* node, int event) {
 }
 
 const CVolumeRecord* CSearchRun::VolumeOf(uint32_t slot) {
-  if (auto it = m_volumes.find(slot); it != m_volumes.end()) return it->second.get();
+  if (m_lastVolume != nullptr && m_lastSlot == slot) return m_lastVolume;
+  if (auto it = m_volumes.find(slot); it != m_volumes.end()) {
+    m_lastSlot = slot;
+    return m_lastVolume = it->second.get();
+  }
   auto record = std::unique_ptr<CVolumeRecord>(new (std::nothrow) CVolumeRecord);
   if (!record) return nullptr;
   CPositionKeeper restore(*m_request.table.file);
   if (!ReadVolume(m_request.table, slot, *record)) return nullptr;
   if (CVolumeRecord* loaded = FindVolumeNode(m_request.table, *record)) *record = *loaded;
-  return (m_volumes[slot] = std::move(record)).get();
+  m_lastSlot = slot;
+  return m_lastVolume = (m_volumes[slot] = std::move(record)).get();
 }
 
 std::string CSearchRun::CommentLine(const CFileItem& item, EntryKind kind,
@@ -294,7 +307,9 @@ void CSearchRun::Found(const CFileItem& item, EntryKind kind, std::string_view p
   const std::string comment = CommentLine(item, kind, VolumeOf(slot));
   if (!AddRow(m_batch, item, kind, path, slot, category, comment)) return OutOfMemory();
   ++m_found;
-  Flush(false);
+  // The clock is asked for every 64th row (each folder asks too): a row waits a little
+  // longer than the batch delay at most.
+  if ((m_batch.Size() & 63) == 0) Flush(false);
 }
 
 void CSearchRun::Flush(bool now) {

@@ -24,6 +24,9 @@ bool MatchWildcardsCut(std::string_view foldedName, std::string_view foldedMask,
 // the name is folded already), so a caller can refuse most names before folding them.
 bool WildcardTailFits(std::string_view name, std::string_view foldedMask, bool appendDot,
                       const uint8_t* lower);
+// The same with the mask's tail (the bytes after its last "*") found once beforehand.
+bool WildcardTailBytesFit(std::string_view name, std::string_view tail, bool appendDot,
+                          const uint8_t* lower);
 
 // True when `text` occurs in `name` as a contiguous run of bytes; bytes are compared as
 // they are (the caller folds). An empty text occurs in every name.

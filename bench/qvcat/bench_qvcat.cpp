@@ -8,6 +8,7 @@
 // Each benchmark runs the program three times (it is a separate process) and reports the
 // fastest run. Counters:
 //   x_grep      time / the time of grep -c on the names (measured first, same run)
+//   x_tab       an export's time / the time of the TAB export (measured before it)
 //   peak_MB     the process's peak resident memory (a child counts the memory this program
 //               held when it forked: the run that makes the catalogue reads high, so
 //               measure on the second run)
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -152,6 +154,7 @@ long Lines(const std::string& path) {
 }
 
 double g_grepSeconds = 0;
+double g_tabSeconds = 0;
 double g_basePeakMb = 0;
 
 // Runs the command kRuns times; reports the fastest with the counters above.
@@ -164,10 +167,18 @@ void Measure(benchmark::State& state, std::vector<std::string> args, bool countR
   for (std::string& a : args) {
     if (a == "@CAT") a = d.catalogue;
     if (a == "@NAMES") a = d.names;
+    if (a == "@HTML") a = d.dir + "/html/out.htm";
   }
+  // The HTML export makes its page folder anew: each run starts from an empty folder.
+  const bool html = std::find(args.begin(), args.end(), "html") != args.end();
   for (auto _ : state) {
     RunResult best;
     for (int i = 0; i < kRuns; ++i) {
+      if (html) {
+        std::error_code error;
+        std::filesystem::remove_all(d.dir + "/html", error);
+        std::filesystem::create_directory(d.dir + "/html", error);
+      }
       const RunResult r = Run(args, d.output);
       if (!r.ok) {
         state.SkipWithError(("failed: " + args[1]).c_str());
@@ -181,6 +192,10 @@ void Measure(benchmark::State& state, std::vector<std::string> args, bool countR
     state.counters["peak_MB"] = best.peakMb;
     if (g_grepSeconds > 0) state.counters["x_grep"] = best.seconds / g_grepSeconds;
     if (args[0] == "grep") g_grepSeconds = best.seconds;
+    const bool tab = std::find(args.begin(), args.end(), "tab") != args.end();
+    if (tab) g_tabSeconds = best.seconds;
+    if (!tab && args[1] == "export" && g_tabSeconds > 0)
+      state.counters["x_tab"] = best.seconds / g_tabSeconds;
     if (countRows) {
       const long hits = Lines(d.output) - 1;
       state.counters["hits"] = double(hits);
@@ -223,6 +238,7 @@ void BM_SearchRegexNothing(benchmark::State& s) {
 void BM_SearchEverything(benchmark::State& s) { Measure(s, Search({"--name", "*"}), true); }
 void BM_ExportTab(benchmark::State& s) { Measure(s, Export("tab", "/dev/null"), false); }
 void BM_ExportXml(benchmark::State& s) { Measure(s, Export("xml", "/dev/null"), false); }
+void BM_ExportHtml(benchmark::State& s) { Measure(s, Export("html", "@HTML"), false); }
 void BM_Stats(benchmark::State& s) { Measure(s, {QVCAT_PATH, "stats", "@CAT"}, false); }
 
 // grep first: every later ratio uses its time.
@@ -236,6 +252,7 @@ BENCHMARK(BM_SearchRegexNothing)->UseManualTime()->Iterations(1)->Unit(benchmark
 BENCHMARK(BM_SearchEverything)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportTab)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportXml)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportHtml)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stats)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

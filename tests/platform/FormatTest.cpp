@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/CodePage.h"
@@ -32,6 +35,42 @@ TEST(FormatTest, Size) {
   for (const Case& c : cases) EXPECT_EQ(FormatSize(c.bytes), c.text) << c.bytes;
   EXPECT_EQ(FormatSize(0, true), "");
   EXPECT_EQ(FormatSize(5, true), "5 B");
+}
+
+// The scaled sizes are written with integers; printf's "%.2f" of the quotient is the
+// reference, exact ties (1152 B = 1.125 KB) included, on both sides of every unit.
+TEST(FormatTest, ScaledSizeIsWhatPrintfWrites) {
+  auto reference = [](uint64_t bytes) {
+    int shift = 10;
+    const char* unit = " KB";
+    if (bytes > (uint64_t(1) << 40))
+      shift = 40, unit = " TB";
+    else if (bytes > (uint64_t(1) << 30))
+      shift = 30, unit = " GB";
+    else if (bytes > (uint64_t(1) << 20))
+      shift = 20, unit = " MB";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f%s", double(bytes) / double(uint64_t(1) << shift), unit);
+    return std::string(text);
+  };
+  std::vector<uint64_t> sizes = {1025, 1152, 1153, 1408, 5 * 1024 + 128, 1048575, 1048577,
+                                 (uint64_t(1) << 53) - 1, uint64_t(1) << 53,
+                                 (uint64_t(1) << 53) + 1};
+  for (int shift : {10, 20, 30, 40}) {
+    // Halves of a hundredth fall on multiples of 2^shift / 200 when 200 divides it.
+    for (uint64_t k = 1; k < 400; ++k) sizes.push_back((uint64_t(k) << shift) / 200 + 1024);
+    for (uint64_t k = 0; k < 400; ++k) sizes.push_back((uint64_t(k) << shift) + (k * 13 % 2048));
+  }
+  uint64_t x = 88172645463325252ull;  // xorshift: sizes of every magnitude
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    sizes.push_back(x >> (x % 50));
+  }
+  for (uint64_t bytes : sizes) {
+    if (bytes > 1024) {
+      EXPECT_EQ(FormatSize(bytes), reference(bytes)) << bytes;
+    }
+  }
 }
 
 TEST(FormatTest, Number) {

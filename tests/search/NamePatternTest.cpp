@@ -69,6 +69,26 @@ TEST_F(NamePatternTest, CallSiteTable) {
   }
 }
 
+// The refusal on the last bytes tests a name without a "." on its own bytes: a mask
+// whose tail ends in "." or "?" may still match it with the "." appended.
+TEST_F(NamePatternTest, TailRefusalAndTheAppendedDot) {
+  const struct {
+    const char* masks;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*?.", "README", true},  {"*.?", "README", false}, {"*.jpg", "jpg", false},
+      {"*.jpg", ".JPG", true},  {"*g", "a.JPG", true},    {"*.txt *?", "README", true},
+      {"*.txt *E", "README", true}, {"*.txt *.", "a.b", false},
+  };
+  for (const auto& c : cases) {
+    CNamePattern pattern;
+    ASSERT_EQ(pattern.Compile({c.masks, kPatternWildcards, CaseMode::kAscii, false}),
+              CNamePattern::Outcome::kOk);
+    EXPECT_EQ(pattern.Matches(c.name), c.match) << c.masks << " ~ " << c.name;
+  }
+}
+
 TEST_F(NamePatternTest, BadExpressionFallsBackToPartOfNameWithMessage400) {
   CScopedRecordingMessages messages;
   CNamePattern pattern;
