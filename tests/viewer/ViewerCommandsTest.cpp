@@ -170,11 +170,15 @@ TEST_F(ViewerCommands, ContextMenusFollowTheListMode) {
   EXPECT_EQ(files.name, QStringLiteral("141"));
   EXPECT_EQ(files.ids, TableIds(141));
 
-  // Ctrl + right click: the clicked row alone, then the shell menu command.
+  // Ctrl + right click: the clicked row alone, then the source menu (32888) of that row.
   list->SelectRows({0, 1, 2}, 2);
   QSignalSpy requested(list, &qv::CQuorvaneView::CommandRequested);
-  QTimer::singleShot(0, [] {
-    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();  // none expected
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      shown = popup->objectName();
+      popup->close();
+    }
   });
   QContextMenuEvent ctrlClick(QContextMenuEvent::Mouse, onA, details->viewport()->mapToGlobal(onA),
                               Qt::ControlModifier);
@@ -182,6 +186,7 @@ TEST_F(ViewerCommands, ContextMenusFollowTheListMode) {
   EXPECT_EQ(list->SelectedRows(), std::vector<int>{a});
   ASSERT_EQ(requested.count(), 1);
   EXPECT_EQ(requested.front().front().toInt(), qv::cmd::kShellMenu);
+  EXPECT_EQ(shown, QStringLiteral("32888"));
   app.MainFrame()->close();
 }
 

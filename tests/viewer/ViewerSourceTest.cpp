@@ -1,20 +1,28 @@
 // Opening catalogued items at their source location: the ftp address, the 296 loop
 // into dialog 183 with a temporary folder as additional path, an archive member opening
-// its archive; xdg-open is a stand-in that records its arguments.
+// its archive; the menu of a row at its source, with a stand-in file manager on a private
+// session bus; xdg-open is a stand-in that records its arguments.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QUrl>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "ViewerTestEnv.h"
+#include "catalogue/CVolumeRecord.h"
 #include "catwriter/CCatalogueWriter.h"
 #include "catwriter/VolumeWriter.h"
 #include "platform/Messages.h"
@@ -125,6 +133,44 @@ class ViewerSource : public ::testing::Test {
     return -1;
   }
 
+  // Opens the catalogue with the volume's root folder shown and `name` focused.
+  qv::CChildFrame* OpenAt(const std::string& name) {
+    EXPECT_TRUE(m_app.InitInstance({}, false));
+    m_app.MainFrame()->show();
+    EXPECT_TRUE(m_app.OpenDocumentFile(WriteCatalogue()));
+    qv::CChildFrame* frame = m_app.MainFrame()->ActiveChild();
+    qv::CLeftView* tree = frame->VolumeTree();
+    tree->setCurrentIndex(tree->TreeModel()->index(0, 0, tree->TreeModel()->index(0, 0)));
+    frame->GetListView()->SelectOnly(RowOf(frame->GetListView(), name));
+    return frame;
+  }
+
+  struct SourceMenu {
+    QString name;
+    std::vector<QString> ids;
+    std::vector<bool> enabled;
+  };
+  // Runs command 32888 and records the menu it shows; chooses `choice` when it is enabled.
+  SourceMenu RunSourceMenu(qv::CChildFrame* frame, const QString& choice = {}) {
+    SourceMenu shown;
+    QTimer::singleShot(0, [&shown, choice] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      shown.name = menu->objectName();
+      QAction* chosen = nullptr;
+      for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        shown.ids.push_back(a->objectName());
+        shown.enabled.push_back(a->isEnabled());
+        if (a->objectName() == choice && a->isEnabled()) chosen = a;
+      }
+      menu->close();
+      if (chosen) chosen->trigger();
+    });
+    frame->RunIfEnabled(qv::cmd::kShellMenu);
+    return shown;
+  }
+
   fs::path m_dir, m_log;
   std::string m_path;
   qv::CScopedRecordingMessages m_messages;
@@ -132,14 +178,9 @@ class ViewerSource : public ::testing::Test {
 };
 
 TEST_F(ViewerSource, NotFoundAsksForPathsThenOpensFromTheAdditionalPath) {
-  ASSERT_TRUE(m_app.InitInstance({}, false));
-  m_app.MainFrame()->show();
-  ASSERT_TRUE(m_app.OpenDocumentFile(WriteCatalogue()));
-  qv::CChildFrame* frame = m_app.MainFrame()->ActiveChild();
+  qv::CChildFrame* frame = OpenAt("a.txt");
   qv::CLeftView* tree = frame->VolumeTree();
-  tree->setCurrentIndex(tree->TreeModel()->index(0, 0, tree->TreeModel()->index(0, 0)));
   qv::CQuorvaneView* list = frame->GetListView();
-  list->SelectOnly(RowOf(list, "a.txt"));
 
   // No: nothing is opened, nothing changes.
   m_messages.QueueAnswer(qv::MsgAnswer::No);
@@ -183,6 +224,105 @@ TEST_F(ViewerSource, NotFoundAsksForPathsThenOpensFromTheAdditionalPath) {
   emit list->Activated(list->FocusedIndex());  // a file without stored contents
   EXPECT_EQ(Opened(), (m_dir / "copy" / "pack.zip").string() + "\n");
   EXPECT_TRUE(m_messages.Ids().empty());
+}
+
+TEST_F(ViewerSource, SourceMenuOffersWhatTheLocatedRowAllows) {
+  qv::CChildFrame* frame = OpenAt("a.txt");
+  const std::vector<QString> ids = {"2040", "2041", "2042", "2043"};
+
+  // Not found at its source: only "open", which asks for other paths (296).
+  SourceMenu missing = RunSourceMenu(frame);
+  EXPECT_EQ(missing.name, QStringLiteral("32888"));
+  EXPECT_EQ(missing.ids, ids);
+  EXPECT_EQ(missing.enabled, (std::vector<bool>{true, false, false, false}));
+  m_messages.QueueAnswer(qv::MsgAnswer::No);
+  RunSourceMenu(frame, "2040");
+  EXPECT_EQ(m_messages.Ids(), (std::vector<uint32_t>{296}));
+
+  // Found in the additional path: everything; the path goes to the clipboard.
+  frame->VolumeTree()->CurrentVolume()->m_sourcePaths[0] = (m_dir / "copy").string();
+  EXPECT_EQ(RunSourceMenu(frame, "2043").enabled, (std::vector<bool>{true, true, true, true}));
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+            (m_dir / "copy" / "a.txt").string());
+  RunSourceMenu(frame, "2040");
+  EXPECT_EQ(Opened(), (m_dir / "copy" / "a.txt").string() + "\n");
+
+  // The volume's own ".." row has no source entry of its own: no menu.
+  qv::CQuorvaneView* list = frame->GetListView();
+  bool enabled = true, checked = false;
+  list->SelectOnly(RowOf(list, ".."));
+  frame->UpdateCommand(qv::cmd::kShellMenu, &enabled, &checked);
+  EXPECT_FALSE(enabled);
+}
+
+// FileManager1 on the bus: records the items it is asked to show and answers.
+class CFileManagerStandIn : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() != QStringLiteral("org.freedesktop.FileManager1") ||
+        message.member() != QStringLiteral("ShowItems"))
+      return false;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_calls.push_back(message.arguments());
+    }
+    connection.send(message.createReply());
+    return true;
+  }
+  std::vector<QList<QVariant>> Calls() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_calls;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<QList<QVariant>> m_calls;
+};
+
+// Runs again inside dbus-run-session, so that the session bus is a private one.
+TEST_F(ViewerSource, ShowInFolderAsksTheFileManagerElseOpensTheFolder) {
+  if (!std::getenv("QV_PRIVATE_SESSION_BUS")) {
+    if (std::system("command -v dbus-run-session >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "dbus-run-session is not installed";
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command = "dbus-run-session -- env QV_PRIVATE_SESSION_BUS=1 '" + self +
+                                "' --gtest_filter=ViewerSource." +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return;
+  }
+  fs::rename(m_dir / "copy" / "a.txt", m_dir / "copy" / "a b#.txt");
+  std::ofstream(m_dir / "copy" / "a.txt") << "a";
+  qv::CChildFrame* frame = OpenAt("a.txt");
+  frame->VolumeTree()->CurrentVolume()->m_sourcePaths[0] = (m_dir / "copy").string();
+
+  // Nobody on the bus shows files: the folder goes to xdg-open.
+  RunSourceMenu(frame, "2042");
+  EXPECT_EQ(Opened(), (m_dir / "copy").string() + "\n");
+
+  CFileManagerStandIn standIn;
+  QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "standin");
+  ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+  ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &standIn));
+  const std::string path = (m_dir / "copy" / "a b#.txt").string();
+  qv::ShowInFolder(frame, path);
+  QElapsedTimer clock;
+  clock.start();
+  while (standIn.Calls().empty() && clock.elapsed() < 10000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  const auto calls = standIn.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls[0].size(), 2);
+  EXPECT_EQ(calls[0][0].toStringList(),
+            QStringList{QStringLiteral("file://") +
+                        QString::fromStdString(path).replace(" ", "%20").replace("#", "%23")});
+  EXPECT_EQ(calls[0][1].toString(), QString());
+  // Answered: no folder is opened besides.
+  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(fs::exists(m_log));
+  bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+  QDBusConnection::disconnectFromBus("standin");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -434,7 +435,7 @@ void CChildFrame::UpdateCommand(int id, bool* enabled, bool* checked) const {
       *enabled = folderMode && focused && !IsParentRow(*focused) && !focused->IsFolderRow() && focused->HasContents();
       return;
     case cmd::kDatabaseInfo: case cmd::kDatabaseStats: *enabled = true; return;
-    case cmd::kOpenAtSource: *enabled = folderMode && focused && !IsParentRow(*focused); return;
+    case cmd::kOpenAtSource: case cmd::kShellMenu: *enabled = folderMode && focused && !IsParentRow(*focused); return;
     case cmd::kSourcePaths:
       *enabled = model->Mode() != ListMode::Category && !ChooseVolumes(this).volumeSlots.empty();
       return;
@@ -508,6 +509,7 @@ void CChildFrame::OnCommand(int id) {
       break;
     case cmd::kSaveThumbnail: SaveSelectedThumbnails(this); break;
     case cmd::kOpenAtSource: OpenAtSource(this); break;
+    case cmd::kShellMenu: ShowSourceMenu(this, QCursor::pos()); break;
     case cmd::kSourcePaths: EditSourcePathsOfSelection(this); break;
     case cmd::kDatabaseInfo: ShowInformation(this, true); break;
     case cmd::kSendMail: SendCatalogueByMail(this, *m_doc); break;

@@ -68,6 +68,7 @@ void CMainFrame::CreateActions() {
       if (e.kind == MenuKind::Item) ids.insert(e.id);
   }
   for (const CommandKeys& k : Accelerators()) ids.insert(k.id);
+  ids.insert(cmd::kShellMenu);  // in no menu: Ctrl + right click in the file list
   for (int id = cmd::kRecentFirst; id < cmd::kRecentFirst + 8; ++id) ids.insert(id);
   for (int id : ids) {
     const char* text = CommandText(id);

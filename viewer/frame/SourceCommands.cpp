@@ -1,10 +1,17 @@
 #include "viewer/frame/SourceCommands.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
@@ -21,6 +28,7 @@
 #include "viewer/dialogs/COpenWithDlg.h"
 #include "viewer/dialogs/CSourcePathsDlg.h"
 #include "viewer/frame/CChildFrame.h"
+#include "viewer/frame/Commands.h"
 
 namespace qv {
 namespace {
@@ -30,7 +38,14 @@ enum : uint32_t {
   kMsgDefineNewPaths = 296,
   kStrOnline = 416,
   kStrOffline = 420,
+  kStrOpen = 2040,
+  kStrOpenWith = 2041,
+  kStrShowInFolder = 2042,
+  kStrCopyPath = 2043,
 };
+
+// How long the file manager may take to answer before its folder is opened instead.
+constexpr int kFileManagerTimeoutMs = 5000;
 
 // The folders from the volume's root down to `item` (a folder item; a volume: none).
 std::vector<SourceEntry::Folder> FoldersOf(const TreeItem* item) {
@@ -177,6 +192,55 @@ void OpenAtSource(CChildFrame* frame) {
     return;
   }
   OpenFile(frame, located.path, located.folder);
+}
+
+void ShowInFolder(QWidget* owner, const std::string& path) {
+  const QString file = QString::fromStdString(path);
+  const QPointer<QWidget> guard(owner);
+  const std::string folder = QFileInfo(file).absolutePath().toStdString();
+  auto openFolder = [guard, folder] { OpenFile(guard, folder, true); };
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    openFolder();
+    return;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.FileManager1"),
+      QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+  call << QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)} << QString();
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kFileManagerTimeoutMs), qApp);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp, [watcher, openFolder] {
+    if (watcher->isError()) openFolder();  // no file manager on the bus, or it failed
+    watcher->deleteLater();
+  });
+}
+
+void ShowSourceMenu(CChildFrame* frame, const QPoint& globalPos) {
+  SourceEntry entry;
+  CVolumeRecord* volume = nullptr;
+  if (!SourceEntryOfRow(frame, frame->GetListView()->FocusedIndex(), &entry, &volume)) return;
+  const SourceLocation located = LocateAtSource(*volume, entry);
+  const bool local = located.found && !located.ftp;
+  const QPointer<CChildFrame> guard(frame);
+  const std::string path = located.path;
+
+  QMenu menu(frame);
+  menu.setObjectName(QString::number(cmd::kShellMenu));
+  auto add = [&menu](uint32_t id, bool enabled, auto slot) {
+    QAction* action = menu.addAction(QStr(id), slot);
+    action->setObjectName(QString::number(id));
+    action->setEnabled(enabled);
+  };
+  add(kStrOpen, true, [guard] {
+    if (guard) OpenAtSource(guard);
+  });
+  add(kStrOpenWith, local && !located.folder, [guard, path] { AskOpenWith(guard, path); });
+  menu.addSeparator();
+  add(kStrShowInFolder, local, [guard, path] { ShowInFolder(guard, path); });
+  add(kStrCopyPath, local,
+      [path] { QGuiApplication::clipboard()->setText(QString::fromStdString(path)); });
+  menu.exec(globalPos);
 }
 
 void EditSourcePathsOfSelection(CChildFrame* frame) {

@@ -8,6 +8,7 @@
 #include "catalogue/SourceLocation.h"
 
 class CVolumeRecord;
+class QPoint;
 class QWidget;
 
 namespace qv {
@@ -36,6 +37,13 @@ void OpenFile(QWidget* owner, const std::string& target, bool folder = false);
 // source location: the 296 loop into dialog 183 while it is not found, the login 191 for
 // FTP volumes, then OpenFile.
 void OpenAtSource(CChildFrame* frame);
+// 32888 (and Ctrl + right click on a row of folder contents): our own menu of the focused
+// row at its source location at `globalPos`: open (2040, as 32804), open with (2041), show
+// in folder (2042) and copy path (2043); the last three need a row found on a local path.
+void ShowSourceMenu(CChildFrame* frame, const QPoint& globalPos);
+// Shows `path` (UTF-8) selected in the desktop's file manager (FileManager1 on the session
+// bus); without one its folder is opened with OpenFile. Never waits for the answer.
+void ShowInFolder(QWidget* owner, const std::string& path);
 // 32832: dialog 183 for the volumes selected in the volume list, else the current one.
 void EditSourcePathsOfSelection(CChildFrame* frame);
 // The entry of list row `row` as the locator wants it, with its volume (the tree's
