@@ -1,0 +1,120 @@
+// The lh5 encoder against the catalogue's reader (liblhasa): round trips over inputs
+// at the edges of the dictionary, the match lengths and the Huffman blocks.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../catalogue/CatalogueTestUtil.h"
+#include "../catalogue/ContentsTestUtil.h"
+#include "catalogue/Chunked.h"
+#include "catwriter/ChunkWriter.h"
+#include "scanner/Lh5Encoder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Same(size_t n, uint8_t b = 'x') { return Bytes(n, b); }
+
+Bytes Random(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Bytes b(n);
+  for (auto& c : b) c = uint8_t(rng());
+  return b;
+}
+
+// `n` bytes repeating a random pattern of `period` bytes: matches exactly `period` back.
+Bytes Periodic(size_t n, size_t period) {
+  Bytes pattern = Random(period, uint32_t(period));
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = pattern[i % period];
+  return b;
+}
+
+// Byte k with chance 2^-(k+1): very uneven literal frequencies, deep Huffman trees.
+Bytes Skewed(size_t n) {
+  std::mt19937 rng(7);
+  Bytes b(n);
+  for (auto& c : b) c = uint8_t(__builtin_ctz(rng() | 0x80000000u));
+  return b;
+}
+
+Bytes Text(size_t lines) {
+  std::string s;
+  for (size_t i = 1; i <= lines; ++i) s += "line " + std::to_string(i * 7919 % 10007) + "\r\n";
+  return Bytes(s.begin(), s.end());
+}
+
+// Decodes a compressed chunk of `packed` through the catalogue's chunk reader.
+Bytes ReadBack(const Bytes& packed, size_t size) {
+  qvtest::ScopedFolder dir;
+  const Bytes region = qv::ChunkWriter().Compressed(packed, uint32_t(size)).Take();
+  CCatalogueFile file;
+  EXPECT_TRUE(file.Open(dir.Write("chunk.bin", region), 4));
+  Bytes out(size + 1, 0xAB);
+  size_t produced = 0;
+  EXPECT_TRUE(ReadChunked(file, 0, int64_t(region.size()), size + 1, out.data(), &produced));
+  out.resize(produced);
+  return out;
+}
+
+struct Case {
+  const char* name;
+  Bytes data;
+  bool packs;  // whether the stream comes out shorter than the data
+};
+
+TEST(Lh5Encoder, RoundTripsThroughTheReader) {
+  const Case cases[] = {
+      {"empty", {}, false},
+      {"one byte", Same(1), false},
+      {"three bytes", Same(3), false},
+      {"one byte 64 KB", Same(65536), true},
+      {"one byte, longest match + 1", Same(258), true},
+      {"random 64 KB", Random(65536, 1), false},
+      {"random 100 KB, several blocks", Random(100000, 2), false},
+      {"text", Text(3000), true},
+      {"text fixture", qvtest::ReadData("lh5/text20000.txt"), true},
+      {"skewed", Skewed(65536), true},
+      {"period just inside the dictionary", Periodic(40000, 8191), true},
+      {"period of the dictionary", Periodic(40000, 8192), false},
+      {"period past the dictionary", Periodic(40000, 8193), false},
+      {"window edge - 1", Text(8191 / 10), true},
+      {"two blocks of symbols", Periodic(32768 * 3 + 5, 2), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto packed = qv::PackLh5(c.data.data(), c.data.size());
+    ASSERT_EQ(packed.has_value(), c.packs);
+    if (!packed) continue;
+    EXPECT_LT(packed->size(), c.data.size());
+    EXPECT_TRUE(qv::Lh5DecodesTo(*packed, c.data.data(), c.data.size()));
+    EXPECT_EQ(ReadBack(*packed, c.data.size()), c.data);
+  }
+}
+
+TEST(Lh5Encoder, TextPacksLikeAnArchiver) {
+  // The fixture's real lh5 stream, made by an LHA archiver, is the yardstick.
+  const Bytes text = qvtest::ReadData("lh5/text20000.txt");
+  const auto packed = qv::PackLh5(text.data(), text.size());
+  ASSERT_TRUE(packed.has_value());
+  EXPECT_LE(packed->size(), qvtest::Lh5FromArchive("lh5/text20000.lzh").packed.size() * 11 / 10);
+}
+
+TEST(Lh5Encoder, CheckRefusesStreamsThatDoNotDecodeToTheData) {
+  const Bytes text = Text(500);
+  const auto packed = qv::PackLh5(text.data(), text.size());
+  ASSERT_TRUE(packed.has_value());
+  Bytes damaged = *packed;
+  damaged[damaged.size() / 2] ^= 0x10;
+  EXPECT_FALSE(qv::Lh5DecodesTo(damaged, text.data(), text.size()));
+  Bytes other = text;
+  other.back() ^= 1;
+  EXPECT_FALSE(qv::Lh5DecodesTo(*packed, other.data(), other.size()));
+  EXPECT_FALSE(
+      qv::Lh5DecodesTo(Bytes(packed->begin(), packed->begin() + 10), text.data(), text.size()));
+}
+
+}  // namespace
