@@ -69,9 +69,10 @@ class CBitWriter {
   bool m_full = false;
 };
 
-// Huffman code lengths of at most kMaxCodeLength bits for the `n` symbols of `freq`.
-// Returns how many symbols are used; with fewer than two every length stays 0.
-int MakeLengths(const uint32_t* freq, int n, uint8_t* length) {
+}  // namespace
+
+int Lh5CodeLengths(const uint32_t* freq, int n, uint8_t* length) {
+  if (n < 0 || n > kLiteralCodes) return 0;
   std::array<uint32_t, kLiteralCodes> f{};
   std::copy(freq, freq + n, f.begin());
   for (;;) {
@@ -115,6 +116,8 @@ int MakeLengths(const uint32_t* freq, int n, uint8_t* length) {
       if (f[size_t(i)] > 0) f[size_t(i)] = std::max<uint32_t>(1, f[size_t(i)] / 2);
   }
 }
+
+namespace {
 
 // Canonical codes: shorter codes first, equal lengths in symbol order.
 void MakeCodes(const uint8_t* length, int n, uint16_t* code) {
@@ -277,11 +280,11 @@ class CLh5Encoder {
     std::array<uint16_t, kDistanceCodes> pCode{};
 
     out.Put(16, m_count);
-    if (MakeLengths(m_literalFreq.data(), kLiteralCodes, cLength.data()) >= 2) {
+    if (Lh5CodeLengths(m_literalFreq.data(), kLiteralCodes, cLength.data()) >= 2) {
       MakeCodes(cLength.data(), kLiteralCodes, cCode.data());
       std::array<uint32_t, kLengthCodes> tFreq{};
       ForEachLiteralLength(cLength.data(), [&](int s, int, uint32_t) { ++tFreq[size_t(s)]; });
-      if (MakeLengths(tFreq.data(), kLengthCodes, tLength.data()) >= 2) {
+      if (Lh5CodeLengths(tFreq.data(), kLengthCodes, tLength.data()) >= 2) {
         MakeCodes(tLength.data(), kLengthCodes, tCode.data());
         WriteSmallLengths(out, tLength.data(), kLengthCodes, kLengthCountBits, 3);
       } else {
@@ -301,7 +304,7 @@ class CLh5Encoder {
       out.Put(kLiteralCountBits, 0);
       out.Put(kLiteralCountBits, uint32_t(FirstUsed(m_literalFreq.data(), kLiteralCodes)));
     }
-    if (MakeLengths(m_distanceFreq.data(), kDistanceCodes, pLength.data()) >= 2) {
+    if (Lh5CodeLengths(m_distanceFreq.data(), kDistanceCodes, pLength.data()) >= 2) {
       MakeCodes(pLength.data(), kDistanceCodes, pCode.data());
       WriteSmallLengths(out, pLength.data(), kDistanceCodes, kDistanceCountBits, -1);
     } else {

@@ -21,4 +21,8 @@ std::optional<std::vector<uint8_t>> PackLh5(const uint8_t* data, size_t size);
 // `size` bytes at `data`.
 bool Lh5DecodesTo(const std::vector<uint8_t>& packed, const uint8_t* data, size_t size);
 
+// Huffman code lengths of at most 16 bits for the `n` (up to 510) symbols of `freq`.
+// Returns how many symbols are used; with fewer than two every length stays 0.
+int Lh5CodeLengths(const uint32_t* freq, int n, uint8_t* length);
+
 }  // namespace qv

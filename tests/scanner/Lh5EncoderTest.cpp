@@ -118,3 +118,44 @@ TEST(Lh5Encoder, CheckRefusesStreamsThatDoNotDecodeToTheData) {
 }
 
 }  // namespace
+
+namespace {
+
+// Kraft sum in units of 2^-16: exactly 1 << 16 for a complete prefix code.
+uint32_t KraftSum(const uint8_t* length, int n) {
+  uint32_t sum = 0;
+  for (int i = 0; i < n; ++i)
+    if (length[i]) sum += 1u << (16 - length[i]);
+  return sum;
+}
+
+TEST(Lh5Encoder, CodeLengthsStayWithinSixteenBitsAndComplete) {
+  // Fibonacci frequencies make the deepest Huffman trees: 25 symbols would need 24 bits.
+  uint32_t fib[25] = {1, 1};
+  for (int i = 2; i < 25; ++i) fib[i] = fib[i - 1] + fib[i - 2];
+  uint32_t spread[510] = {};
+  for (int i = 0; i < 510; i += 3) spread[i] = uint32_t(1 + i * i);
+  const uint32_t two[2] = {5, 0};
+  struct {
+    const char* name;
+    const uint32_t* freq;
+    int n;
+    int used;
+  } cases[] = {{"fibonacci", fib, 25, 25}, {"spread", spread, 510, 170}, {"one used", two, 2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t length[510] = {};
+    ASSERT_EQ(qv::Lh5CodeLengths(c.freq, c.n, length), c.used);
+    if (c.used < 2) {
+      EXPECT_EQ(KraftSum(length, c.n), 0u);
+      continue;
+    }
+    for (int i = 0; i < c.n; ++i) {
+      EXPECT_LE(length[i], 16) << i;
+      EXPECT_EQ(length[i] == 0, c.freq[i] == 0) << i;
+    }
+    EXPECT_EQ(KraftSum(length, c.n), 1u << 16);
+  }
+}
+
+}  // namespace
