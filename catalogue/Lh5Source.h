@@ -2,8 +2,9 @@
 // LZSS with an 8 KB dictionary and static Huffman blocks), decoded by liblhasa.
 //
 // The stream reads at most `packed` bytes from the catalogue's current position (or
-// from memory); past them it sees a few zero bytes (room for the decoder's look-ahead) and then the
-// end of input, so a damaged chunk ends early instead of reading its neighbours.
+// from memory); past them it sees a few zero bytes (room for the decoder's look-ahead)
+// and then the end of input, so a damaged chunk ends early instead of reading its
+// neighbours.
 // The decoder keeps its own dictionary, so output may be taken in pieces of any size.
 #pragma once
 
