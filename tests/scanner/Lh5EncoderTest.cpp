@@ -60,6 +60,31 @@ Bytes ReadBack(const Bytes& packed, size_t size) {
   return out;
 }
 
+// `packed` as the one member "f" of a level-0 .lzh archive, as the lha archiver reads it.
+Bytes Archive(const Bytes& packed, const Bytes& original) {
+  uint16_t crc = 0;
+  for (uint8_t b : original) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = uint16_t(crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1);
+  }
+  auto le32 = [](Bytes& b, uint32_t v) {
+    for (int k = 0; k < 4; ++k) b.push_back(uint8_t(v >> (8 * k)));
+  };
+  Bytes h = {'-', 'l', 'h', '5', '-'};
+  le32(h, uint32_t(packed.size()));
+  le32(h, uint32_t(original.size()));
+  le32(h, 0x21 << 16);                   // 1980-01-01, midnight
+  h.insert(h.end(), {0x20, 0, 1, 'f'});  // attribute, level 0, the name
+  h.insert(h.end(), {uint8_t(crc), uint8_t(crc >> 8)});
+  uint8_t sum = 0;
+  for (uint8_t b : h) sum = uint8_t(sum + b);
+  Bytes a = {uint8_t(h.size()), sum};
+  a.insert(a.end(), h.begin(), h.end());
+  a.insert(a.end(), packed.begin(), packed.end());
+  a.push_back(0);
+  return a;
+}
+
 struct Case {
   const char* name;
   Bytes data;
@@ -92,6 +117,18 @@ TEST(Lh5Encoder, RoundTripsThroughTheReader) {
     EXPECT_LT(packed->size(), c.data.size());
     EXPECT_TRUE(qv::Lh5DecodesTo(*packed, c.data.data(), c.data.size()));
     EXPECT_EQ(ReadBack(*packed, c.data.size()), c.data);
+  }
+}
+
+TEST(Lh5Encoder, TheArchiverExtractsOurStreams) {
+  for (const Bytes& data : {Text(3000), Same(65536), Periodic(32768 * 3 + 5, 2), Skewed(65536)}) {
+    const auto packed = qv::PackLh5(data.data(), data.size());
+    ASSERT_TRUE(packed.has_value());
+    qvtest::ScopedFolder dir;
+    const std::string lzh = dir.Write("a.lzh", Archive(*packed, data));
+    // The archiver checks the member's CRC when it tests and extracts.
+    EXPECT_EQ(std::system(("cd '" + dir.Path() + "' && lha tq a.lzh && lha xq a.lzh").c_str()), 0);
+    EXPECT_EQ(dir.Read(dir.File("f")), data);
   }
 }
 
