@@ -15,6 +15,7 @@
 #include "catwriter/ChunkWriter.h"
 #include "platform/Format.h"
 #include "scanner/CDescriber.h"
+#include "scanner/Lh5Encoder.h"
 
 namespace qv {
 
@@ -187,8 +188,13 @@ std::string CScanner::StoredContents(int folderFd, const std::string& name,
   }
   close(fd);
   data.resize(have);
+  // Packed where that is smaller, and only once the packed bytes decode back to the data.
   ChunkWriter chunks;
-  chunks.Stored(data);
+  const auto packed = PackLh5(data.data(), data.size());
+  if (packed && Lh5DecodesTo(*packed, data.data(), data.size()))
+    chunks.Compressed(*packed, uint32_t(data.size()));
+  else
+    chunks.Stored(data);
   ++m_counts.stored;
   return std::string(chunks.Bytes().begin(), chunks.Bytes().end());
 }

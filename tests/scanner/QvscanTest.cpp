@@ -498,6 +498,11 @@ TEST(Qvscan, StoredContentsReadBackUnchanged) {
     EXPECT_EQ(cat.status, 0) << name << cat.err;
     EXPECT_EQ(cat.out, qvtest::Slurp(root + "/" + name)) << name;
   }
+  // The numbers pack well and are stored packed; the short description does not and
+  // stays plain.
+  const std::string bytes = qvtest::Slurp(catalogue);
+  EXPECT_EQ(bytes.find("1000\n1001\n1002\n"), std::string::npos);
+  EXPECT_NE(bytes.find(qvtest::Slurp(root + "/FILE_ID.DIZ")), std::string::npos);
   for (const char* name : {"readme-big.txt", "notes.txt", "readme-fifo.txt"}) {
     auto cat = qvtest::RunQvcat(dir.Path(), {"cat", catalogue, std::string("src\\") + name});
     EXPECT_NE(cat.status, 0) << name;
