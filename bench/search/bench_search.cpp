@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/CQuorvaneDoc.h"
 #include "SearchCatalogue.h"
+#include "catalogue/CQuorvaneDoc.h"
 #include "platform/Registry.h"
 #include "search/MatchRecord.h"
 #include "search/SearchCriteria.h"

@@ -42,17 +42,17 @@
 #include "catwriter/VolumeWriter.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
+#include "search/SearchResultList.h"
 #include "viewer/app/CViewerApp.h"
 #include "viewer/browse/CCategoryView.h"
 #include "viewer/browse/CLeftView.h"
 #include "viewer/browse/CQuorvaneView.h"
+#include "viewer/dialogs/CStatisticsDlg.h"
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/CMainFrame.h"
 #include "viewer/frame/Commands.h"
-#include "viewer/dialogs/CStatisticsDlg.h"
 #include "viewer/search/CFindDlg.h"
 #include "viewer/search/CResultListModel.h"
-#include "search/SearchResultList.h"
 
 namespace {
 
@@ -146,9 +146,8 @@ class CHeartbeat {
  public:
   CHeartbeat() {
     m_timer.setInterval(5);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      m_longest = std::max(m_longest, m_clock.restart());
-    });
+    QObject::connect(&m_timer, &QTimer::timeout,
+                     [this] { m_longest = std::max(m_longest, m_clock.restart()); });
     m_clock.start();
     m_timer.start();
   }
@@ -211,7 +210,11 @@ void BM_FindDialogSearch(benchmark::State& state) {
   state.counters["B_per_row_no_name"] = double(rows.MemoryBytes() - names) / n;
   state.SetItemsProcessed(int64_t(state.iterations()) * qvbench::kSearchFiles);
 }
-BENCHMARK(BM_FindDialogSearch)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FindDialogSearch)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // Stop once the first rows are listed; the time is Stop alone.
 void BM_FindDialogStop(benchmark::State& state) {
@@ -224,7 +227,8 @@ void BM_FindDialogStop(benchmark::State& state) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     const auto start = std::chrono::steady_clock::now();
     s.dlg->StopSearch();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     listed = s.Rows();
   }
   state.counters["rows_at_stop"] = double(listed);
@@ -302,7 +306,8 @@ void BM_StatisticsDialog(benchmark::State& state) {
     std::atomic<bool> stop{false};
     const auto start = std::chrono::steady_clock::now();
     CountStatistics(doc.Volumes(), AllSlots(doc), nullptr, stop, {}, &table);
-    alone = std::min(alone, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    alone = std::min(
+        alone, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   double stall = 0, took = 0;
   size_t rows = 0;
@@ -338,7 +343,8 @@ void BM_StatisticsStorno(benchmark::State& state) {
     if (!dlg.Counting()) state.SkipWithError("the count ended before Storno");
     const auto start = std::chrono::steady_clock::now();
     dlg.reject();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     dlg.done(0);
   }
 }
@@ -391,7 +397,10 @@ void BM_SelectCategoryOf100000References(benchmark::State& state) {
   state.counters["rows"] = o.frame->GetListView()->Model()->rowCount();
   state.counters["list_MB"] = double(RssKb() - before) / 1024.0;
 }
-BENCHMARK(BM_SelectCategoryOf100000References)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SelectCategoryOf100000References)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_FindInDatabaseOf50000Folders(benchmark::State& state) {
   Opened o(CategoryCatalogue());
@@ -404,7 +413,8 @@ void BM_FindInDatabaseOf50000Folders(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     o.frame->OnCommand(qv::cmd::kFindInDatabase);
     QApplication::processEvents();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (o.frame->CategoryTreeShown() || list->SelectedRows().size() != 1)
       state.SkipWithError("the reference was not shown");
     else
@@ -413,7 +423,10 @@ void BM_FindInDatabaseOf50000Folders(benchmark::State& state) {
   }
   state.SetLabel(found);
 }
-BENCHMARK(BM_FindInDatabaseOf50000Folders)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FindInDatabaseOf50000Folders)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 }  // namespace
 
