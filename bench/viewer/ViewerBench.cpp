@@ -15,8 +15,8 @@
 //
 // Categories: a volume of 50,000 folders of 2 files and a category of references to
 // all 100,000 files: the category selected until its list is ready to paint (list_MB
-// the resident memory it added), and 32906 on its last row until the volume tree
-// shows the file (manual time).
+// the resident memory it added), and 32906 on the reference into the last folder until
+// the volume tree shows the file (manual time).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -409,7 +409,10 @@ void BM_FindInDatabaseOf50000Folders(benchmark::State& state) {
   std::string found;
   for (auto _ : state) {
     if (!o.frame->CategoryView()->SelectCategory("Many/")) state.SkipWithError("no category");
-    list->SelectOnly(list->Model()->rowCount() - 1);
+    int last = 0;  // the reference into the last of the 50,000 folders
+    while (last < list->Model()->rowCount() && list->Model()->StoredName(last) != "f49999_1.txt")
+      ++last;
+    list->SelectOnly(last);
     const auto start = std::chrono::steady_clock::now();
     o.frame->OnCommand(qv::cmd::kFindInDatabase);
     QApplication::processEvents();
