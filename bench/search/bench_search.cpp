@@ -49,7 +49,8 @@ const Reading kReadings[] = {
     {"part", qv::kPatternPart, false, "holiday", "-c -i -F", "holiday"},
     {"similar", qv::kPatternPart, true, "holiday", "-c -i -F", "holiday"},
     {"regex", qv::kPatternRegex, false, "^img_0*12.*\\.jpg$", "-c -i -E", "^img_0*12.*\\.jpg$"},
-    // the search dialog's benchmark runs these two (bench/viewer)
+    // the search dialog's benchmark runs these two (bench/viewer); "*" also finds the
+    // 10,000 folders, which names.txt does not list
     {"all", qv::kPatternWildcards, false, "*", "-c", ""},
     {"tenth", qv::kPatternWildcards, false, "*6.mp3", "-c -i -E", "6\\.mp3$"},
 };
