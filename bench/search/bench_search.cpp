@@ -1,8 +1,7 @@
 // Whole-database searches on a catalogue of 1,000,000 files, and `grep -c` over a plain
 // text file of the same names as the reference, in the same run.
 //
-// The catalogue: 10 volumes of 100,000 files, 100 files per folder, names in the style
-// of photos, music, documents and sources. Made once per run in $TMPDIR/qvbench-search.
+// The catalogue: SearchCatalogue.h, made once per run in $TMPDIR/qvbench-search.
 //
 //   BM_Search/<reading>    RunSearch over the catalogue (walk, reads and matching)
 //   BM_Match/<reading>     the name test of MatchRecord alone over the names in memory
@@ -23,10 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "SearchCatalogue.h"
 #include "catalogue/CQuorvaneDoc.h"
-#include "catwriter/CCatalogueWriter.h"
-#include "catwriter/VolumeWriter.h"
-#include "platform/Format.h"
 #include "platform/Registry.h"
 #include "search/MatchRecord.h"
 #include "search/SearchCriteria.h"
@@ -34,10 +31,7 @@
 
 namespace {
 
-constexpr int kVolumes = 10;
-constexpr int kFilesPerVolume = 100000;
-constexpr int kFilesPerFolder = 100;
-constexpr int kFiles = kVolumes * kFilesPerVolume;
+constexpr int kFiles = qvbench::kSearchFiles;
 
 struct Reading {
   const char* label;
@@ -55,22 +49,11 @@ const Reading kReadings[] = {
     {"part", qv::kPatternPart, false, "holiday", "-c -i -F", "holiday"},
     {"similar", qv::kPatternPart, true, "holiday", "-c -i -F", "holiday"},
     {"regex", qv::kPatternRegex, false, "^img_0*12.*\\.jpg$", "-c -i -E", "^img_0*12.*\\.jpg$"},
+    // the search dialog's benchmark runs these two (bench/viewer); "*" also finds the
+    // 10,000 folders, which names.txt does not list
+    {"all", qv::kPatternWildcards, false, "*", "-c", ""},
+    {"tenth", qv::kPatternWildcards, false, "*6.mp3", "-c -i -E", "6\\.mp3$"},
 };
-
-std::string FileName(int i) {
-  switch (i % 5) {
-    case 0:
-      return "IMG_" + std::to_string(100000 + i).substr(1) + ".jpg";
-    case 1:
-      return "track" + std::to_string(i % 97) + " - song " + std::to_string(i) + ".mp3";
-    case 2:
-      return "Holiday report " + std::to_string(i) + ".docx";
-    case 3:
-      return "src_module_" + std::to_string(i) + ".cpp";
-    default:
-      return "holyday" + std::to_string(i) + ".txt";
-  }
-}
 
 struct Data {
   std::string dir, catalogue, names;
@@ -89,34 +72,10 @@ const Data& Prepare() {
     d.catalogue = d.dir + "/bench.qvd";
     d.names = d.dir + "/names.txt";
     std::ofstream names(d.names, std::ios::binary);
-    qv::CCatalogueWriter writer;
-    std::vector<std::unique_ptr<qv::CVolumeWriter>> volumes;
-    int n = 0;
-    for (int v = 0; v < kVolumes; ++v) {
-      qv::VolumeSpec volumeSpec;
-      volumeSpec.record.m_name = "Disk" + std::to_string(v);
-      volumeSpec.record.m_type = 3;
-      volumes.push_back(std::make_unique<qv::CVolumeWriter>(volumeSpec));
-      qv::CVolumeWriter& w = *volumes.back();
-      for (int f = 0; f < kFilesPerVolume / kFilesPerFolder; ++f) {
-        qv::FolderSpec folder;
-        folder.name = "folder" + std::to_string(f);
-        w.BeginFolder(folder);
-        for (int i = 0; i < kFilesPerFolder; ++i, ++n) {
-          qv::FileSpec file;
-          file.name = FileName(n);
-          file.size = uint64_t(n) * 37 % 100000;
-          file.time = qv::UnixToFileTime(1041379200LL + n);
-          w.AddFile(file);
-          names << file.name << '\n';
-          d.nameList.push_back(file.name);
-        }
-        w.EndFolder();
-      }
-      writer.AddVolume([&w](uint32_t start) { return w.Build(start); });
-    }
+    const bool written = qvbench::WriteSearchCatalogue(d.catalogue, &d.nameList);
+    for (const std::string& name : d.nameList) names << name << '\n';
     names.close();
-    d.ok = bool(names) && writer.WriteTo(d.catalogue);
+    d.ok = bool(names) && written;
     return d;
   }();
   return data;
@@ -215,8 +174,8 @@ void BM_Grep(benchmark::State& state) {
   state.counters["found"] = double(found);
 }
 
-BENCHMARK(BM_Search)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Match)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Grep)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Search)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Match)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Grep)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
