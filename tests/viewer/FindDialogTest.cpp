@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 
 #include "../qvcat/QvcatRun.h"
+#include "../TestDataPath.h"
 #include "ViewerTestEnv.h"
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/Profile.h"
@@ -38,6 +39,7 @@
 #include "search/SearchScopes.h"
 #include "viewer/app/CViewerApp.h"
 #include "viewer/app/QtText.h"
+#include "viewer/browse/CCategoryView.h"
 #include "viewer/browse/CLeftView.h"
 #include "viewer/browse/CQuorvaneView.h"
 #include "viewer/frame/CChildFrame.h"
@@ -644,3 +646,37 @@ TEST_F(FindDialog, RealTreeAgreesWithGnuFind) {
 }
 
 }  // namespace
+
+// A row found in a category is shown in the category tree with its entry selected; shown
+// as a volume row (right double click) it is located through the volume tree instead.
+TEST_F(FindDialog, ACategoryRowIsShownInTheCategoryTree) {
+  Open(qvtest::TestDataPath("../../samples/sample.qvd"));
+  qv::CChildFrame* frame = m_main->ActiveChild();
+  SetWhat(QStringLiteral("*.xlsx"));
+  RadioOf(m_dlg, 1036)->setChecked(true);
+  ASSERT_TRUE(Search());
+  const qv::ResultRows& rows = m_dlg->Model()->Rows();
+  int found = -1;
+  for (size_t i = 0; i < rows.Size(); ++i)
+    if (rows.Category(i) != nullptr) found = int(i);
+  ASSERT_GE(found, 0) << "the sample refers to a workbook from a category";
+  const std::string name(rows.Name(size_t(found)));
+  const auto select = [&] {
+    m_dlg->List()->selectionModel()->select(
+        m_dlg->Model()->index(found, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  };
+  select();
+  m_dlg->ShowResult();
+  ASSERT_TRUE(frame->CategoryTreeShown());
+  EXPECT_EQ(frame->CategoryView()->CurrentPath(), qv::ToAnsi(QStringLiteral("Práce/")));
+  qv::CQuorvaneView* list = frame->GetListView();
+  ASSERT_EQ(list->SelectedRows().size(), 1u);
+  EXPECT_EQ(list->Model()->StoredName(list->SelectedRows()[0]), name);
+  // As a volume row: the volume tree comes back and the file's own row is selected.
+  select();
+  m_dlg->ShowResult(true);
+  EXPECT_FALSE(frame->CategoryTreeShown());
+  ASSERT_EQ(list->SelectedRows().size(), 1u);
+  EXPECT_EQ(list->Model()->StoredName(list->SelectedRows()[0]), name);
+}
