@@ -5,6 +5,7 @@
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "viewer/app/QtText.h"
+#include "viewer/browse/CLeftView.h"
 #include "viewer/browse/CQuorvaneView.h"
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/CPaneSplitterWnd.h"
@@ -142,16 +143,7 @@ bool CCategoryView::SelectCategory(const std::string& path, const CTreeNode* ref
 }
 
 void CCategoryView::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-      currentIndex().isValid()) {
-    setExpanded(currentIndex(), !isExpanded(currentIndex()));
-    return;
-  }
-  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-    event->ignore();  // pane switching belongs to the frame
-    return;
-  }
-  QTreeView::keyPressEvent(event);
+  if (!HandleNavigationTreeKey(this, event)) QTreeView::keyPressEvent(event);
 }
 
 void CCategoryView::focusInEvent(QFocusEvent* event) {

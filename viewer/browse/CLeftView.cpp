@@ -310,16 +310,21 @@ void CLeftView::SelectParent() {
   if (i.isValid() && i.parent().isValid()) setCurrentIndex(i.parent());
 }
 
-void CLeftView::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-    setExpanded(currentIndex(), !isExpanded(currentIndex()));
-    return;
+bool HandleNavigationTreeKey(QTreeView* tree, QKeyEvent* event) {
+  const QModelIndex current = tree->currentIndex();
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && current.isValid()) {
+    tree->setExpanded(current, !tree->isExpanded(current));
+    return true;
   }
   if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
     event->ignore();  // pane switching belongs to the frame
-    return;
+    return true;
   }
-  QTreeView::keyPressEvent(event);
+  return false;
+}
+
+void CLeftView::keyPressEvent(QKeyEvent* event) {
+  if (!HandleNavigationTreeKey(this, event)) QTreeView::keyPressEvent(event);
 }
 
 void CLeftView::focusInEvent(QFocusEvent* event) {

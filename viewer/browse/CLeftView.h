@@ -19,6 +19,11 @@ namespace qv {
 
 class CChildFrame;
 
+// The keys both navigation trees (volumes, categories) share: Enter expands or collapses
+// the current item, Tab and Shift+Tab are left to the frame's pane switching. False for
+// other keys.
+bool HandleNavigationTreeKey(QTreeView* tree, QKeyEvent* event);
+
 class CLeftView : public QTreeView {
   Q_OBJECT
  public:
