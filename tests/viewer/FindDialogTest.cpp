@@ -591,10 +591,10 @@ TEST_F(FindDialog, RealTreeAgreesWithGnuFind) {
       "touch -d '2019-03-01 10:00' music/a.mp3 docs/readme.txt && "
       "touch -d '2021-06-15 12:00' music/old/b.MP3 docs/big.txt";
   ASSERT_EQ(std::system(make.c_str()), 0);
-  qv::VolumeSpec spec;
-  spec.record.m_name = "Tree";
-  spec.record.m_type = 3;
-  qv::CVolumeWriter volume(spec);
+  qv::VolumeSpec volumeSpec;
+  volumeSpec.record.m_name = "Tree";
+  volumeSpec.record.m_type = 3;
+  qv::CVolumeWriter volume(volumeSpec);
   AddTree(volume, root);
   qv::CCatalogueWriter writer;
   writer.AddVolume([&volume](uint32_t s) { return volume.Build(s); });

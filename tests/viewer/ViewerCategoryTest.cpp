@@ -193,10 +193,10 @@ TEST_F(ViewerCategories, TheSwitchReturnsToTheVolumeTreeAndTheListCannotChangeAC
 }
 
 TEST_F(ViewerCategories, ACatalogueWithoutCategoriesShowsOnlyTheRoot) {
-  qv::VolumeSpec spec;
-  spec.record.m_name = "Data";
-  spec.record.m_type = 3;
-  qv::CVolumeWriter volume(spec);
+  qv::VolumeSpec volumeSpec;
+  volumeSpec.record.m_name = "Data";
+  volumeSpec.record.m_type = 3;
+  qv::CVolumeWriter volume(volumeSpec);
   qv::FileSpec file;
   file.name = "a.txt";
   volume.AddFile(file);

@@ -85,12 +85,12 @@ class ViewerSource : public ::testing::Test {
   }
 
   std::string WriteCatalogue() {
-    qv::VolumeSpec spec;
-    spec.record.m_name = "Data";
-    spec.record.m_type = 3;
-    spec.record.m_sourcePath = "D:\\Data";
-    spec.record.m_sourcePaths.fill(std::string(260, '\0'));  // room for four paths
-    qv::CVolumeWriter v(spec);
+    qv::VolumeSpec volumeSpec;
+    volumeSpec.record.m_name = "Data";
+    volumeSpec.record.m_type = 3;
+    volumeSpec.record.m_sourcePath = "D:\\Data";
+    volumeSpec.record.m_sourcePaths.fill(std::string(260, '\0'));  // room for four paths
+    qv::CVolumeWriter v(volumeSpec);
     qv::FileSpec a;
     a.name = "a.txt";
     v.AddFile(a);
