@@ -77,6 +77,7 @@ TEST(QvcatListing, LsFolderAndArchive) {
 
 TEST(QvcatListing, TreeWithAndWithoutHideTrash) {
   qvtest::ScopedFolder dir;
+  qv::Registry::ResetInstance(dir.Path());
   auto all = qvtest::RunQvcat(dir.Path(), {"tree", Sample(), "--volume", "0"});
   EXPECT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(all.out,
