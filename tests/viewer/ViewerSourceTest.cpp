@@ -2,7 +2,15 @@
 // into dialog 183 with a temporary folder as additional path, an archive member opening
 // its archive; the menu of a row at its source, with a stand-in file manager on a private
 // session bus; xdg-open is a stand-in that records its arguments.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,15 +24,6 @@
 #include <QMenu>
 #include <QTimer>
 #include <QUrl>
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -346,8 +345,7 @@ bool Accepts(int port) {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(uint16_t(port));
-  const bool connected =
-      ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
   return connected;
 }
@@ -355,8 +353,7 @@ bool Accepts(int port) {
 // The Python that has pyftpdlib: the one on PATH, else the system's own; "" without.
 std::string PythonWithFtpServer() {
   for (const char* python : {"python3", "/usr/bin/python3"})
-    if (std::system((std::string(python) + " -c 'import pyftpdlib' >/dev/null 2>&1").c_str()) ==
-        0)
+    if (std::system((std::string(python) + " -c 'import pyftpdlib' >/dev/null 2>&1").c_str()) == 0)
       return python;
   return {};
 }
@@ -403,10 +400,10 @@ TEST_F(ViewerSource, AnFtpFileOpensThroughItsAddressWithTheLogin) {
   const int port = FreePort();
   ASSERT_GT(port, 0);
   CChildProcess server;
-  ASSERT_TRUE(server.Start({python, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
-                            std::to_string(port), "-u", user, "-P", password, "-d",
-                            (m_dir / "server").string()},
-                           (m_dir / "server.log").string()));
+  ASSERT_TRUE(
+      server.Start({python, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(port), "-u",
+                    user, "-P", password, "-d", (m_dir / "server").string()},
+                   (m_dir / "server.log").string()));
   QElapsedTimer clock;
   clock.start();
   while (!Accepts(port) && server.Running() && clock.elapsed() < 20000) ::usleep(50000);
@@ -483,6 +480,27 @@ TEST_F(ViewerSource, AnFtpFileOpensThroughItsAddressWithTheLogin) {
       EXPECT_EQ(text.find(encoded), std::string::npos) << e.path();
     }
   EXPECT_GT(files, 0);  // user.reg at least
+}
+
+// A folder that cannot be opened is named in message 208; an address without its password.
+TEST_F(ViewerSource, AFolderThatCannotBeOpenedIsNamedWithoutAPassword) {
+  setenv("PATH", "", 1);  // no xdg-open to start
+  const struct {
+    std::string target, shown;
+  } cases[] = {
+      {qv::FtpUrl("ftp.example.cz", "/pub/", "jana@x", "p:w/@#"),
+       "ftp://jana%40x@ftp.example.cz/pub/"},
+      {qv::FtpUrl("ftp.example.cz", "/pub/", "", ""), "ftp://ftp.example.cz/pub/"},
+      {"/srv/a b%40:x@y", "/srv/a b%40:x@y"},
+  };
+  for (const auto& c : cases) {
+    m_messages.Clear();
+    qv::OpenFile(nullptr, c.target, true);
+    ASSERT_EQ(m_messages.Ids(), (std::vector<uint32_t>{208})) << c.target;
+    const std::string text = m_messages.Shown()[0].text;
+    EXPECT_NE(text.find("\n" + c.shown + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("p%3Aw"), std::string::npos) << text;
+  }
 }
 
 // Sets environment variables (nullptr: unset) for the object's lifetime.
