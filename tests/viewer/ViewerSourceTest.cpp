@@ -2,7 +2,15 @@
 // into dialog 183 with a temporary folder as additional path, an archive member opening
 // its archive; the menu of a row at its source, with a stand-in file manager on a private
 // session bus; xdg-open is a stand-in that records its arguments.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,14 +19,18 @@
 #include <QDBusVirtualObject>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QUrl>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "ViewerTestEnv.h"
@@ -33,6 +45,8 @@
 #include "viewer/frame/CMainFrame.h"
 #include "viewer/frame/Commands.h"
 #include "viewer/frame/SourceCommands.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -84,30 +98,43 @@ class ViewerSource : public ::testing::Test {
     setenv("PATH", m_path.c_str(), 1);
   }
 
-  std::string WriteCatalogue() {
+  // A catalogue of the one volume `record`, filled by `fill`.
+  static std::string WriteVolume(const CVolumeRecord& record,
+                                 const std::function<void(qv::CVolumeWriter&)>& fill) {
     qv::VolumeSpec volumeSpec;
-    volumeSpec.record.m_name = "Data";
-    volumeSpec.record.m_type = 3;
-    volumeSpec.record.m_sourcePath = "D:\\Data";
+    volumeSpec.record = record;
     volumeSpec.record.m_sourcePaths.fill(std::string(260, '\0'));  // room for four paths
     qv::CVolumeWriter v(volumeSpec);
-    qv::FileSpec a;
-    a.name = "a.txt";
-    v.AddFile(a);
-    qv::FolderSpec zip;
-    zip.name = "pack.zip";
-    zip.attributes = 0x8020;
-    v.BeginFolder(zip);
-    qv::FileSpec in;
-    in.name = "in.txt";
-    v.AddFile(in);
-    v.EndFolder();
+    fill(v);
     qv::CCatalogueWriter w;
     w.SetVolumeSlots(2);
     w.AddVolume([&v](uint32_t s) { return v.Build(s); });
     const std::string path = qvtest::ViewerTestDir() + "/source.qvd";
     EXPECT_TRUE(w.WriteTo(path));
     return path;
+  }
+
+  // Volume "Data" from D:\Data: a.txt and pack.zip holding in.txt.
+  static std::string WriteCatalogue() {
+    CVolumeRecord record;
+    record.m_name = "Data";
+    record.m_type = 3;
+    record.m_sourcePath = "D:\\Data";
+    return WriteVolume(record, [](qv::CVolumeWriter& v) {
+      v.AddFile(File("a.txt"));
+      qv::FolderSpec zip;
+      zip.name = "pack.zip";
+      zip.attributes = 0x8020;
+      v.BeginFolder(zip);
+      v.AddFile(File("in.txt"));
+      v.EndFolder();
+    });
+  }
+
+  static qv::FileSpec File(const std::string& name) {
+    qv::FileSpec f;
+    f.name = name;
+    return f;
   }
 
   // The arguments the stand-in got, once it has written them.
@@ -133,11 +160,12 @@ class ViewerSource : public ::testing::Test {
     return -1;
   }
 
-  // Opens the catalogue with the volume's root folder shown and `name` focused.
-  qv::CChildFrame* OpenAt(const std::string& name) {
+  // Opens `catalogue` (default: WriteCatalogue) with the volume's root folder shown and
+  // `name` focused.
+  qv::CChildFrame* OpenAt(const std::string& name, const std::string& catalogue = {}) {
     EXPECT_TRUE(m_app.InitInstance({}, false));
     m_app.MainFrame()->show();
-    EXPECT_TRUE(m_app.OpenDocumentFile(WriteCatalogue()));
+    EXPECT_TRUE(m_app.OpenDocumentFile(catalogue.empty() ? WriteCatalogue() : catalogue));
     qv::CChildFrame* frame = m_app.MainFrame()->ActiveChild();
     qv::CLeftView* tree = frame->VolumeTree();
     tree->setCurrentIndex(tree->TreeModel()->index(0, 0, tree->TreeModel()->index(0, 0)));
@@ -253,6 +281,309 @@ TEST_F(ViewerSource, SourceMenuOffersWhatTheLocatedRowAllows) {
   list->SelectOnly(RowOf(list, ".."));
   frame->UpdateCommand(qv::cmd::kShellMenu, &enabled, &checked);
   EXPECT_FALSE(enabled);
+}
+
+// A program started without a shell, its output into `log`; killed and reaped when the
+// object goes, whatever the test did.
+class CChildProcess {
+ public:
+  CChildProcess() = default;
+  CChildProcess(const CChildProcess&) = delete;
+  CChildProcess& operator=(const CChildProcess&) = delete;
+  ~CChildProcess() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+
+  bool Start(const std::vector<std::string>& argv, const std::string& log) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const int rc = posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) m_pid = 0;
+    return rc == 0;
+  }
+  bool Running() { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
+  // The exit status once the program has ended; -1 when it did not end normally.
+  int Wait() {
+    int status = 0;
+    const bool ended = m_pid > 0 && ::waitpid(m_pid, &status, 0) == m_pid;
+    m_pid = 0;
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t m_pid = 0;
+};
+
+// A TCP port on 127.0.0.1 that nobody listens on now.
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);
+  return port;
+}
+
+bool Accepts(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(uint16_t(port));
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
+}
+
+// The Python that has pyftpdlib: the one on PATH, else the system's own; "" without.
+std::string PythonWithFtpServer() {
+  for (const char* python : {"python3", "/usr/bin/python3"})
+    if (std::system((std::string(python) + " -c 'import pyftpdlib' >/dev/null 2>&1").c_str()) == 0)
+      return python;
+  return {};
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Standard error goes into a file while the object lives.
+class CCapturedStderr {
+ public:
+  explicit CCapturedStderr(const fs::path& file) {
+    std::fflush(stderr);
+    m_saved = ::dup(STDERR_FILENO);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+  }
+  ~CCapturedStderr() {
+    std::fflush(stderr);
+    ::dup2(m_saved, STDERR_FILENO);
+    ::close(m_saved);
+  }
+
+ private:
+  int m_saved = -1;
+};
+
+// A file of an FTP volume through a real server: the login asked once (1214 offers the
+// volume's creator), the address handed to xdg-open fetches the file's bytes with curl,
+// and the password reaches no file of the registry or temporary folders and no stderr.
+TEST_F(ViewerSource, AnFtpFileOpensThroughItsAddressWithTheLogin) {
+  const std::string python = PythonWithFtpServer();
+  if (python.empty()) GTEST_SKIP() << "pyftpdlib is not installed";
+  if (std::system("command -v curl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no curl";
+  const std::string user = "jana@x", password = "p:w/@#";
+  const std::string bytes = std::string("FTP \0\xff bytes\r\n", 15);
+  fs::create_directories(m_dir / "server" / "pub");
+  std::ofstream(m_dir / "server" / "pub" / "README", std::ios::binary) << bytes;
+
+  const int port = FreePort();
+  ASSERT_GT(port, 0);
+  CChildProcess server;
+  ASSERT_TRUE(
+      server.Start({python, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(port), "-u",
+                    user, "-P", password, "-d", (m_dir / "server").string()},
+                   (m_dir / "server.log").string()));
+  QElapsedTimer clock;
+  clock.start();
+  while (!Accepts(port) && server.Running() && clock.elapsed() < 20000) ::usleep(50000);
+  ASSERT_TRUE(Accepts(port)) << ReadAll(m_dir / "server.log");
+
+  CVolumeRecord record;
+  record.m_name = "Server";
+  record.m_type = 100;
+  record.m_sourceLabel = "127.0.0.1:" + std::to_string(port);
+  record.m_sourcePath = "/";
+  record.m_createdBy = user;
+  const std::string catalogue = WriteVolume(record, [](qv::CVolumeWriter& v) {
+    qv::FolderSpec pub;
+    pub.name = "pub";
+    v.BeginFolder(pub);
+    v.AddFile(File("README"));
+    v.EndFolder();
+  });
+
+  std::string url;
+  int logins = 0;
+  {
+    const CCapturedStderr capture(m_dir / "stderr.txt");
+    qv::CChildFrame* frame = OpenAt("pub", catalogue);
+    ASSERT_TRUE(frame->VolumeTree()->SelectChildFolder("pub"));
+    frame->GetListView()->SelectOnly(RowOf(frame->GetListView(), "README"));
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dlg || dlg->objectName() != QStringLiteral("191")) return;
+      ++logins;
+      EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("1214"))->text().toStdString(), user);
+      auto* secret = dlg->findChild<QLineEdit*>(QStringLiteral("1215"));
+      EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+      secret->setText(QString::fromStdString(password));
+      dlg->accept();
+    });
+    poll.start();
+    for (int i = 0; i < 2; ++i) {  // the second time the login is not asked again
+      frame->OnCommand(qv::cmd::kOpenAtSource);
+      url = Opened();
+      EXPECT_EQ(url.empty() ? 0 : url.back(), '\n');
+      if (!url.empty()) url.pop_back();
+    }
+    poll.stop();
+    m_app.MainFrame()->close();  // the settings are written
+  }
+  EXPECT_EQ(logins, 1);
+  const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
+  EXPECT_EQ(parsed.host().toStdString() + ":" + std::to_string(parsed.port()),
+            record.m_sourceLabel);
+  EXPECT_EQ(parsed.path(), QStringLiteral("/pub/README"));
+
+  CChildProcess curl;
+  ASSERT_TRUE(curl.Start({"curl", "--silent", "--show-error", "--max-time", "30", "--output",
+                          (m_dir / "fetched").string(), url},
+                         (m_dir / "curl.log").string()));
+  EXPECT_EQ(curl.Wait(), 0) << ReadAll(m_dir / "curl.log");
+  EXPECT_EQ(ReadAll(m_dir / "fetched"), bytes);
+
+  const std::string encoded =
+      QUrl::toPercentEncoding(QString::fromStdString(password)).toStdString();
+  const std::string stderrText = ReadAll(m_dir / "stderr.txt");
+  EXPECT_EQ(stderrText.find(password), std::string::npos) << stderrText;
+  EXPECT_EQ(stderrText.find(encoded), std::string::npos) << stderrText;
+  int files = 0;
+  for (const char* variable : {"QV_REGISTRY_DIR", "TMPDIR"})
+    for (const auto& e : fs::recursive_directory_iterator(std::getenv(variable))) {
+      if (!e.is_regular_file()) continue;
+      ++files;
+      const std::string text = ReadAll(e.path());
+      EXPECT_EQ(text.find(password), std::string::npos) << e.path();
+      EXPECT_EQ(text.find(encoded), std::string::npos) << e.path();
+    }
+  EXPECT_GT(files, 0);  // user.reg at least
+}
+
+// A folder that cannot be opened is named in message 208; an address without its password.
+TEST_F(ViewerSource, AFolderThatCannotBeOpenedIsNamedWithoutAPassword) {
+  setenv("PATH", "", 1);  // no xdg-open to start
+  const struct {
+    std::string target, shown;
+  } cases[] = {
+      {qv::FtpUrl("ftp.example.cz", "/pub/", "jana@x", "p:w/@#"),
+       "ftp://jana%40x@ftp.example.cz/pub/"},
+      {qv::FtpUrl("ftp.example.cz", "/pub/", "", ""), "ftp://ftp.example.cz/pub/"},
+      {"/srv/a b%40:x@y", "/srv/a b%40:x@y"},
+  };
+  for (const auto& c : cases) {
+    m_messages.Clear();
+    qv::OpenFile(nullptr, c.target, true);
+    ASSERT_EQ(m_messages.Ids(), (std::vector<uint32_t>{208})) << c.target;
+    const std::string text = m_messages.Shown()[0].text;
+    EXPECT_NE(text.find("\n" + c.shown + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("p%3Aw"), std::string::npos) << text;
+  }
+}
+
+// Sets environment variables (nullptr: unset) for the object's lifetime.
+class CScopedEnvironment {
+ public:
+  CScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name);
+      m_saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+      if (value)
+        ::setenv(name, value, 1);
+      else
+        ::unsetenv(name);
+    }
+  }
+  ~CScopedEnvironment() {
+    for (const auto& [name, value] : m_saved)
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// The desktop's own xdg-open with no program for the file's type (an empty home, no
+// system associations, no browser) fails, and the open-with dialog asks for one.
+TEST_F(ViewerSource, TheRealXdgOpenWithoutAHandlerEndsInTheOpenWithDialog) {
+  setenv("PATH", m_path.c_str(), 1);  // not the stand-in
+  if (std::system("command -v xdg-open >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xdg-open is not installed";
+  const fs::path home = m_dir / "home", empty = m_dir / "empty";
+  for (const fs::path& p : {home / ".config", home / ".local" / "share", empty})
+    fs::create_directories(p);
+  const fs::path source = m_dir / "disk";
+  fs::create_directories(source);
+  std::ofstream(source / "data.qvzz", std::ios::binary) << std::string("\x01\x02\0\xfe", 4);
+  const CScopedEnvironment desktop({
+      {"HOME", home.c_str()},
+      {"XDG_CONFIG_HOME", (home / ".config").c_str()},
+      {"XDG_DATA_HOME", (home / ".local" / "share").c_str()},
+      {"XDG_CONFIG_DIRS", empty.c_str()},
+      {"XDG_DATA_DIRS", empty.c_str()},
+      {"XDG_CURRENT_DESKTOP", nullptr},
+      {"DESKTOP_SESSION", nullptr},
+      {"KDE_FULL_SESSION", nullptr},
+      {"GNOME_DESKTOP_SESSION_ID", nullptr},
+      {"MATE_DESKTOP_SESSION_ID", nullptr},
+      {"DISPLAY", ":97"},  // a display, so the type's associations are looked up
+      {"WAYLAND_DISPLAY", nullptr},
+      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"},
+      {"BROWSER", "false"},
+  });
+
+  CVolumeRecord record;
+  record.m_name = "Disk";
+  record.m_type = 3;
+  record.m_sourcePath = source.string();
+  const std::string catalogue =
+      WriteVolume(record, [](qv::CVolumeWriter& v) { v.AddFile(File("data.qvzz")); });
+  qv::CChildFrame* frame = OpenAt("data.qvzz", catalogue);
+
+  QString asked;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dlg || dlg->objectName() != QStringLiteral("OpenWith")) return;
+    poll.stop();
+    for (const QLabel* label : dlg->findChildren<QLabel*>()) asked += label->text();
+    dlg->reject();
+  });
+  poll.start();
+  frame->OnCommand(qv::cmd::kOpenAtSource);
+  QElapsedTimer clock;
+  clock.start();
+  while (asked.isEmpty() && clock.elapsed() < 30000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  poll.stop();
+  EXPECT_TRUE(asked.contains(QStringLiteral("data.qvzz"))) << asked.toStdString();
+  EXPECT_TRUE(m_messages.Ids().empty());
 }
 
 // FileManager1 on the bus: records the items it is asked to show and answers.

@@ -100,6 +100,13 @@ bool AskFtpLogin(QWidget* parent, const CVolumeRecord& volume, FtpLogin* login) 
   return true;
 }
 
+// What a message may show of `target`: an address without its password, a path as it is.
+std::string ShownTarget(const std::string& target) {
+  const QUrl url(QString::fromStdString(target), QUrl::StrictMode);
+  if (!url.isValid() || url.scheme().isEmpty() || url.password().isEmpty()) return target;
+  return url.toDisplayString(QUrl::RemovePassword).toStdString();
+}
+
 }  // namespace
 
 std::string FtpUrl(const std::string& host, const std::string& path, const std::string& user,
@@ -130,8 +137,8 @@ void OpenFile(QWidget* owner, const std::string& target, bool folder) {
   // The reaping thread only queues the failure to the interface thread.
   auto onFailure = [guard, target, folder] {
     if (folder)
-      ShowMessageText(kMsgFolderNotOpened,
-                      Format(Str(kMsgFolderNotOpened).c_str(), Utf8ToAnsi(target).c_str()));
+      ShowMessageText(kMsgFolderNotOpened, Format(Str(kMsgFolderNotOpened).c_str(),
+                                                  Utf8ToAnsi(ShownTarget(target)).c_str()));
     else
       AskOpenWith(guard, target);
   };
