@@ -11,7 +11,6 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
-#include "platform/Shell.h"
 #include "platform/TempFolder.h"
 #include "resources/viewer/ViewerStrings.h"
 
@@ -120,18 +119,15 @@ std::string ContentsTempPath(const CFileItem& item) {
   return folder + qv::AnsiToUtf8(qv::SafeFileName(item.m_name));
 }
 
-ShowResult ShowContents(CCatalogueFile& file, const CFileItem& item, std::string* written,
-                        bool open) {
-  if (item.IsFolderRow() || !item.HasContents()) return ShowResult::NoContents;
+bool WriteContentsToShow(CCatalogueFile& file, const CFileItem& item, std::string* written) {
+  if (item.IsFolderRow() || !item.HasContents()) return false;
   std::string path = ContentsTempPath(item);
   if (path.empty()) {
     Show(kMsgTempCreateError);
-    return ShowResult::WriteFailed;
+    return false;
   }
   if (written) *written = path;
-  if (!SaveContents(file, item, path)) return ShowResult::WriteFailed;
-  if (!open) return ShowResult::Opened;
-  return qv::OpenUrl(path) ? ShowResult::Opened : ShowResult::OpenFailed;
+  return SaveContents(file, item, path);
 }
 
 std::string ThumbnailFileName(const CFileItem& item) {

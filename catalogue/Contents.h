@@ -59,13 +59,12 @@ RetryCallback WriteRetryPrompt();
 // 161 when writing fails after the retry prompt). False when the row has none.
 bool SaveContents(CCatalogueFile& file, const CFileItem& item, const std::string& path);
 
-enum class ShowResult { NoContents, WriteFailed, Opened, OpenFailed };
 // Writes the row's contents into the temporary folder under its own name, made a
-// single safe file name there, and opens the file with the desktop's program.
-// `written` receives the path. OpenFailed leaves the file for an "open with" choice.
-ShowResult ShowContents(CCatalogueFile& file, const CFileItem& item, std::string* written = nullptr,
-                        bool open = true);
-// Where ShowContents writes the row's contents; "" without a temporary folder.
+// single safe file name there, for the desktop's program to show; `written` receives
+// the path. False when the row has none or writing failed (its message shown).
+bool WriteContentsToShow(CCatalogueFile& file, const CFileItem& item,
+                         std::string* written = nullptr);
+// Where WriteContentsToShow writes the row's contents; "" without a temporary folder.
 std::string ContentsTempPath(const CFileItem& item);
 
 // The proposed file name of a saved thumbnail: the base name with the extension "jpg".

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QTimer>
@@ -316,7 +317,11 @@ void BM_StatisticsDialog(benchmark::State& state) {
     CHeartbeat beat;
     qv::CStatisticsDlg dlg(s.app.MainFrame(), doc, AllSlots(doc), QStringLiteral("bench"));
     dlg.show();
-    while (dlg.Counting()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // An event loop that sleeps between events, as the modal dialog's does: a loop
+    // that polls would take a core from the worker.
+    QEventLoop loop;
+    QObject::connect(&dlg, &qv::CStatisticsDlg::Finished, &loop, &QEventLoop::quit);
+    if (dlg.Counting()) loop.exec();
     QApplication::processEvents();
     took += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     stall = std::max(stall, beat.LongestMs());

@@ -208,7 +208,7 @@ TEST(Contents, ShownContentsStayInsideTheTemporaryFolder) {
   for (const char* name : {"readme.txt", "../../evil", "a/b"}) {
     SCOPED_TRACE(name);
     std::string written;
-    ASSERT_EQ(ShowContents(c.opened.File(), c.items[name], &written, false), ShowResult::Opened);
+    ASSERT_TRUE(WriteContentsToShow(c.opened.File(), c.items[name], &written));
     EXPECT_EQ(written.rfind(folder, 0), 0u);
     EXPECT_EQ(written.find('/', folder.size()), std::string::npos);
     EXPECT_FALSE(tmp.Read(written).empty());
@@ -216,11 +216,9 @@ TEST(Contents, ShownContentsStayInsideTheTemporaryFolder) {
   EXPECT_EQ(tmp.Read(folder + "readme.txt"), Expected(c));
   // Names on disk are UTF-8, as the save dialogs propose them.
   std::string written;
-  ASSERT_EQ(ShowContents(c.opened.File(), c.items[qv::Utf8ToAnsi("čti mě.txt")], &written, false),
-            ShowResult::Opened);
+  ASSERT_TRUE(WriteContentsToShow(c.opened.File(), c.items[qv::Utf8ToAnsi("čti mě.txt")], &written));
   EXPECT_EQ(written, folder + "čti mě.txt");
-  EXPECT_EQ(ShowContents(c.opened.File(), c.items["photo.jpeg"], nullptr, false),
-            ShowResult::NoContents);
+  EXPECT_FALSE(WriteContentsToShow(c.opened.File(), c.items["photo.jpeg"]));
   qv::RemoveTempFolder();
   if (old)
     setenv("TMPDIR", saved.c_str(), 1);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QTreeView>
 
@@ -91,6 +93,12 @@ TEST_F(ViewerCategories, BrowsesTheSampleCategories) {
   EXPECT_EQ(TreeText(categories), "Práce");
   EXPECT_EQ(Names(list), (Strings{"..", "Archiv", "Dokumenty", "Účetnictví 2018.xlsx"}))
       << "groups: \"..\", subcategories and folders, files";
+  // "Modifikace" holds the widest date and time of the default formats, margins included.
+  const QTreeView* details = list->DetailsView();
+  const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  EXPECT_GE(details->header()->sectionSize(qv::kCatTime),
+            details->fontMetrics().horizontalAdvance(QStringLiteral("28.12.2028 22:58:58")) +
+                margins);
   list->SelectOnly(RowOf(list, "Archiv"));
   emit list->Activated(list->FocusedIndex());
   EXPECT_EQ(categories->CurrentPath(), qv::ToAnsi(QStringLiteral("Práce/Archiv/")));

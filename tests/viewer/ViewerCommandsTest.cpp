@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -115,6 +116,31 @@ ShownMenu ContextMenuOf(QWidget* target, QContextMenuEvent::Reason reason, const
   QApplication::sendEvent(target, &event);
   QApplication::processEvents();
   return shown;
+}
+
+// Answers the open-with dialog, once it shows, with a program that copies the file it
+// is given into `out`; `asked` records that it showed.
+void AnswerOpenWith(QTimer& poll, const std::string& out, bool& asked) {
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&poll, out, &asked] {
+    auto* dlg = dynamic_cast<qv::COpenWithDlg*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    poll.stop();
+    asked = true;
+    dlg->findChild<QLineEdit*>(QStringLiteral("1000"))
+        ->setText(QString::fromStdString("/bin/cp  --target-directory=" + out));
+    dlg->findChild<QPushButton*>(QStringLiteral("1"))->click();
+  });
+  poll.start();
+}
+
+// Dispatches events until `done` holds or `limit` has passed; the last answer of `done`.
+bool ProcessUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done() && std::chrono::steady_clock::now() < end)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
 }
 
 class ViewerCommands : public ::testing::Test {
@@ -287,15 +313,9 @@ TEST_F(ViewerCommands, ShowContentsAsksForAProgramWhenTheDesktopHasNone) {
   fs::create_directories(out);
   const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", "", 1);
+  QTimer poll;
   bool asked = false;
-  QTimer::singleShot(0, [&] {
-    auto* dlg = dynamic_cast<qv::COpenWithDlg*>(QApplication::activeModalWidget());
-    if (!dlg) return;
-    asked = true;
-    dlg->findChild<QLineEdit*>(QStringLiteral("1000"))
-        ->setText(QString::fromStdString("/bin/cp  --target-directory=" + out));
-    dlg->findChild<QPushButton*>(QStringLiteral("1"))->click();
-  });
+  AnswerOpenWith(poll, out, asked);
   frame->OnCommand(qv::cmd::kShowContents);
   ::setenv("PATH", savedPath.c_str(), 1);
   EXPECT_TRUE(asked);
@@ -311,6 +331,70 @@ TEST_F(ViewerCommands, ShowContentsAsksForAProgramWhenTheDesktopHasNone) {
   EXPECT_FALSE(qv::RunOpenWith("/nonexistent/viewer -x", copied));
   EXPECT_EQ(m_messages.Ids(), std::vector<uint32_t>{qv::kMsgCannotStart});
   EXPECT_NE(m_messages.Shown().front().text.find("/nonexistent/viewer\""), std::string::npos);
+  app.MainFrame()->close();
+}
+
+// Stored contents open as files at their source do: the desktop's opener gets the
+// written copy and is not waited for; when it ends with a failure, the open-with
+// dialog asks afterwards.
+TEST_F(ViewerCommands, ShowContentsOpensWithoutWaitingForTheDesktop) {
+  const std::string path = WriteCatalogue("opener.qvd");
+  qv::CViewerApp app;
+  ASSERT_TRUE(app.InitInstance({}, false));
+  qv::CChildFrame* frame = Open(app, path);
+  ASSERT_NE(frame, nullptr);
+  ShowDisk(frame);
+  qv::CQuorvaneView* list = frame->GetListView();
+  list->SelectOnly(RowOf(list, "note one;x.txt"));
+
+  // The stand-in records its arguments, then ends with the status written into
+  // `release` once the test lets it (after 10 s on its own).
+  const fs::path dir = fs::path(qvtest::ViewerTestDir()) / "opener";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "bin");
+  fs::create_directories(dir / "out");
+  const fs::path argv = dir / "argv", release = dir / "release", ended = dir / "ended";
+  const fs::path script = dir / "bin" / "xdg-open";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << argv.string() << ".part'\n"
+                        << "mv '" << argv.string() << ".part' '" << argv.string() << "'\n"
+                        << "i=0\nwhile [ ! -s '" << release.string()
+                        << "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                        << "touch '" << ended.string() << "'\nexit $(cat '" << release.string()
+                        << "')\n";
+  fs::permissions(script, fs::perms::owner_all);
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", ((dir / "bin").string() + ":" + savedPath).c_str(), 1);
+
+  for (const int status : {0, 4}) {
+    SCOPED_TRACE(status);
+    for (const fs::path& p : {argv, release, ended}) fs::remove(p);
+    const std::string out = (dir / "out").string();
+    QTimer poll;
+    bool asked = false;
+    AnswerOpenWith(poll, out, asked);
+    frame->OnCommand(qv::cmd::kShowContents);
+    EXPECT_FALSE(asked);  // the command returned while the opener runs
+
+    ASSERT_TRUE(ProcessUntil([&] { return fs::exists(argv); }));
+    const std::string written = ReadAll(argv.string());
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(ReadAll(written.substr(0, written.size() - 1)), kStored);  // one argument
+    std::ofstream(release) << status;
+
+    const std::string copied = out + "/note one;x.txt";
+    if (status == 0) {
+      ASSERT_TRUE(ProcessUntil([&] { return fs::exists(ended); }));
+      // The end's report has time to arrive.
+      ProcessUntil([] { return false; }, std::chrono::milliseconds(500));
+      EXPECT_FALSE(asked);
+      EXPECT_FALSE(fs::exists(copied));
+    } else {
+      EXPECT_TRUE(ProcessUntil([&] { return asked; }));
+      EXPECT_TRUE(ProcessUntil([&] { return ReadAll(copied) == kStored; }));
+    }
+  }
+  ::setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_TRUE(m_messages.Ids().empty());
   app.MainFrame()->close();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -233,6 +234,26 @@ TEST_F(ViewerWindows, StatisticsCountExportAndStop) {
   QApplication::processEvents();  // the worker's queued calls are harmless now
   dlg.CancelButton()->click();
   EXPECT_FALSE(dlg.isVisible());
+}
+
+// The worker reports every percent, but the window shows its progress at a timer's
+// pace: a progress bar repaints at once on each new value, so one repaint per percent
+// would keep the interface thread painting for the whole count.
+TEST_F(ViewerWindows, StatisticsProgressIsShownAtATimersPace) {
+  const std::string path = WriteCatalogue("pace.qvd", 20000);
+  CQuorvaneDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  QElapsedTimer clock;
+  clock.start();
+  qv::CStatisticsDlg dlg(nullptr, doc, {0, 1}, QStringLiteral("Statistika"));
+  QSignalSpy values(dlg.Progress(), &QProgressBar::valueChanged);
+  QSignalSpy finished(&dlg, &qv::CStatisticsDlg::Finished);
+  dlg.show();
+  ASSERT_TRUE(finished.wait(60000));
+  EXPECT_EQ(dlg.Outcome(), StatsOutcome::Complete);
+  EXPECT_EQ(dlg.Progress()->value(), 100);
+  // At most one value per tick of 100 ms, and the final 100.
+  EXPECT_LE(values.count(), clock.elapsed() / 100 + 2) << clock.elapsed() << " ms";
 }
 
 // A stored placement shows the window before it runs: it must be modal all the same.

@@ -59,8 +59,10 @@ const int kVolumeWidths[] = {20, 10, 11, 11, 17, 30};
 // "." would remove a row from its category: categories cannot be changed here.
 constexpr uint32_t kMsgCategoriesReadOnly = 182;
 
-const int kFileWidths[] = {20, 4, 11, 15, 17, 6, 30};
-const int kCategoryWidths[] = {20, 4, 11, 15, 15, 30, 30};
+constexpr int kFileWidths[] = {20, 4, 11, 15, 17, 6, 30};
+// Name, rating, size and time show the texts of folder contents: their widths too.
+constexpr int kCategoryWidths[] = {kFileWidths[kColName], kFileWidths[kColRating],
+                                   kFileWidths[kColSize], kFileWidths[kColTime], 15, 30, 30};
 const char* const kWidthPrefix[] = {"hv", "hf", "hc"};
 
 int ModeIndex(ListMode m) {

@@ -15,9 +15,9 @@
 #include "viewer/app/QtText.h"
 #include "catalogue/ViewerSettings.h"
 #include "viewer/browse/CQuorvaneView.h"
-#include "viewer/dialogs/COpenWithDlg.h"
 #include "viewer/frame/CChildFrame.h"
 #include "viewer/frame/CMainFrame.h"
+#include "viewer/frame/SourceCommands.h"
 
 namespace qv {
 bool HasThumbnail(CQuorvaneDoc& doc, const CFileItem& item) {
@@ -43,10 +43,11 @@ void ShowContents(CChildFrame* frame, const CFileItem& item) {
   if (!file) return;
   std::string written;
   std::unique_lock guard(frame->Document()->Lock());
-  const ShowResult shown = ::ShowContents(*file, item, &written);
+  const bool ok = WriteContentsToShow(*file, item, &written);
   guard.unlock();
-  // Written but not opened: the desktop knows no program for it, so ask for one.
-  if (shown == ShowResult::OpenFailed) AskOpenWith(frame, written);
+  // Opened as a file at its source is: never waited for, "open with" when the desktop
+  // has no program for it.
+  if (ok) OpenFile(frame, written);
 }
 
 void SaveSelectedContents(CChildFrame* frame) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "catalogue/CQuorvaneDoc.h"
@@ -32,6 +33,8 @@ enum : uint32_t {
 };
 
 const char kTotalExtension[] = ".*";
+// How often the worker's progress is shown.
+constexpr int kProgressIntervalMs = 100;
 
 }  // namespace
 
@@ -86,18 +89,18 @@ CStatisticsDlg::CStatisticsDlg(QWidget* parent, CQuorvaneDoc& doc,
   AddAnchor(m_export, kAnchorBottom);
   AddAnchor(m_cancel, kAnchorRight | kAnchorBottom);
 
-  // The worker's callbacks only queue calls to this thread; a call still queued when
-  // the dialog goes is dropped with it.
+  // The worker's callbacks only leave their report or queue the end to this thread;
+  // a call still queued when the dialog goes is dropped with it.
   StatisticsProgress progress;
   progress.status = [this](const std::string& text) {
-    const QString shown = FromAnsi(text);
-    QMetaObject::invokeMethod(
-        this, [this, shown] { m_status->setText(shown); }, Qt::QueuedConnection);
+    std::lock_guard guard(m_reportLock);
+    m_reportedStatus = text;
   };
-  progress.percent = [this](int percent) {
-    QMetaObject::invokeMethod(
-        this, [this, percent] { m_progress->setValue(percent); }, Qt::QueuedConnection);
-  };
+  progress.percent = [this](int percent) { m_reportedPercent = percent; };
+  m_progressTimer = new QTimer(this);
+  m_progressTimer->setInterval(kProgressIntervalMs);
+  connect(m_progressTimer, &QTimer::timeout, this, &CStatisticsDlg::ShowProgress);
+  m_progressTimer->start();
   progress.finished = [this] {
     QMetaObject::invokeMethod(
         this, [this] { OnWorkerFinished(); }, Qt::QueuedConnection);
@@ -121,9 +124,20 @@ void CStatisticsDlg::OnWorkerFinished() {
   Fill();
 }
 
+void CStatisticsDlg::ShowProgress() {
+  std::string status;
+  {
+    std::lock_guard guard(m_reportLock);
+    status = m_reportedStatus;
+  }
+  if (!status.empty()) m_status->setText(FromAnsi(status));
+  m_progress->setValue(m_reportedPercent);
+}
+
 void CStatisticsDlg::Fill() {
   if (m_done) return;
   m_done = true;
+  m_progressTimer->stop();
   m_cancel->setText(QStr(kStrOk));
   if (m_outcome == StatsOutcome::Failed || m_outcome == StatsOutcome::OutOfMemory) {
     const uint32_t id =

@@ -2,12 +2,18 @@
 // thread (CStatisticsCount, its own reader of the catalogue) and lists the result.
 //
 // States: Counting (button "Storno" stops the count and keeps what was counted) ->
-// Done (rows shown, "OK" closes, "&Export..." enabled). Progress arrives as queued
-// calls from the worker; the dialog never blocks on it except to join a stopped
-// worker, whose callbacks never wait for this thread.
+// Done (rows shown, "OK" closes, "&Export..." enabled). The worker leaves its latest
+// status and percent for a timer of this thread to show (a progress bar repaints at
+// once on each new value: one queued call per percent kept this thread painting for
+// the whole count) and queues one call when it has finished. The dialog never blocks
+// on the worker except to join a stopped one, whose callbacks never wait for this
+// thread.
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "catalogue/Statistics.h"
@@ -17,6 +23,7 @@ class CQuorvaneDoc;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 
 namespace qv {
@@ -52,12 +59,18 @@ class CStatisticsDlg : public CAnchorDialog {
 
  private:
   void OnWorkerFinished();
+  void ShowProgress();
   void Fill();
   void AskExport();
 
   CStatisticsCount m_count;
   CStatisticsTable m_table;
   std::vector<StatisticsRow> m_rows;
+  // The worker's latest report, taken by m_progressTimer.
+  std::mutex m_reportLock;
+  std::string m_reportedStatus;  // ANSI; guarded by m_reportLock
+  std::atomic<int> m_reportedPercent{0};
+  QTimer* m_progressTimer;
   QProgressBar* m_progress;
   QLabel* m_status;
   QTreeWidget* m_list;
