@@ -216,7 +216,8 @@ TEST(Contents, ShownContentsStayInsideTheTemporaryFolder) {
   EXPECT_EQ(tmp.Read(folder + "readme.txt"), Expected(c));
   // Names on disk are UTF-8, as the save dialogs propose them.
   std::string written;
-  ASSERT_TRUE(WriteContentsToShow(c.opened.File(), c.items[qv::Utf8ToAnsi("čti mě.txt")], &written));
+  ASSERT_TRUE(
+      WriteContentsToShow(c.opened.File(), c.items[qv::Utf8ToAnsi("čti mě.txt")], &written));
   EXPECT_EQ(written, folder + "čti mě.txt");
   EXPECT_FALSE(WriteContentsToShow(c.opened.File(), c.items["photo.jpeg"]));
   qv::RemoveTempFolder();

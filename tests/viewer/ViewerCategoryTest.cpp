@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QStyle>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTreeView>
 
 #include "../TestDataPath.h"
@@ -96,9 +96,9 @@ TEST_F(ViewerCategories, BrowsesTheSampleCategories) {
   // "Modifikace" holds the widest date and time of the default formats, margins included.
   const QTreeView* details = list->DetailsView();
   const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-  EXPECT_GE(details->header()->sectionSize(qv::kCatTime),
-            details->fontMetrics().horizontalAdvance(QStringLiteral("28.12.2028 22:58:58")) +
-                margins);
+  EXPECT_GE(
+      details->header()->sectionSize(qv::kCatTime),
+      details->fontMetrics().horizontalAdvance(QStringLiteral("28.12.2028 22:58:58")) + margins);
   list->SelectOnly(RowOf(list, "Archiv"));
   emit list->Activated(list->FocusedIndex());
   EXPECT_EQ(categories->CurrentPath(), qv::ToAnsi(QStringLiteral("Práce/Archiv/")));

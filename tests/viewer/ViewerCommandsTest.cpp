@@ -162,6 +162,21 @@ class ViewerCommands : public ::testing::Test {
     return -1;
   }
 
+  // The catalogue written as `name`, opened with the file with stored contents selected;
+  // null when it cannot be.
+  qv::CChildFrame* OpenStoredFile(qv::CViewerApp& app, const std::string& name) {
+    const std::string path = WriteCatalogue(name);
+    if (!app.InitInstance({}, false)) return nullptr;
+    qv::CChildFrame* frame = Open(app, path);
+    if (!frame) return nullptr;
+    ShowDisk(frame);
+    qv::CQuorvaneView* list = frame->GetListView();
+    const int row = RowOf(list, "note one;x.txt");
+    if (row < 0) return nullptr;
+    list->SelectOnly(row);
+    return frame;
+  }
+
   qv::CScopedRecordingMessages m_messages;
 };
 
@@ -296,16 +311,9 @@ TEST(OpenWith, CommandWordsThenThePathAsOneArgument) {
 }
 
 TEST_F(ViewerCommands, ShowContentsAsksForAProgramWhenTheDesktopHasNone) {
-  const std::string path = WriteCatalogue("show.qvd");
   qv::CViewerApp app;
-  ASSERT_TRUE(app.InitInstance({}, false));
-  qv::CChildFrame* frame = Open(app, path);
+  qv::CChildFrame* frame = OpenStoredFile(app, "show.qvd");
   ASSERT_NE(frame, nullptr);
-  ShowDisk(frame);
-  qv::CQuorvaneView* list = frame->GetListView();
-  const int row = RowOf(list, "note one;x.txt");
-  ASSERT_GE(row, 0);
-  list->SelectOnly(row);
 
   // No desktop opener can be found on an empty PATH; the program typed into the
   // dialog copies the file it is given into `out`.
@@ -338,14 +346,9 @@ TEST_F(ViewerCommands, ShowContentsAsksForAProgramWhenTheDesktopHasNone) {
 // written copy and is not waited for; when it ends with a failure, the open-with
 // dialog asks afterwards.
 TEST_F(ViewerCommands, ShowContentsOpensWithoutWaitingForTheDesktop) {
-  const std::string path = WriteCatalogue("opener.qvd");
   qv::CViewerApp app;
-  ASSERT_TRUE(app.InitInstance({}, false));
-  qv::CChildFrame* frame = Open(app, path);
+  qv::CChildFrame* frame = OpenStoredFile(app, "opener.qvd");
   ASSERT_NE(frame, nullptr);
-  ShowDisk(frame);
-  qv::CQuorvaneView* list = frame->GetListView();
-  list->SelectOnly(RowOf(list, "note one;x.txt"));
 
   // The stand-in records its arguments, then ends with the status written into
   // `release` once the test lets it (after 10 s on its own).

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -37,6 +38,7 @@
 #include "catalogue/CVolumeRecord.h"
 #include "catwriter/CCatalogueWriter.h"
 #include "catwriter/VolumeWriter.h"
+#include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "viewer/app/CViewerApp.h"
 #include "viewer/browse/CLeftView.h"
@@ -101,17 +103,46 @@ class ViewerSource : public ::testing::Test {
   // A catalogue of the one volume `record`, filled by `fill`.
   static std::string WriteVolume(const CVolumeRecord& record,
                                  const std::function<void(qv::CVolumeWriter&)>& fill) {
-    qv::VolumeSpec volumeSpec;
-    volumeSpec.record = record;
-    volumeSpec.record.m_sourcePaths.fill(std::string(260, '\0'));  // room for four paths
-    qv::CVolumeWriter v(volumeSpec);
-    fill(v);
+    CVolumeRecord withRoom = record;
+    withRoom.m_sourcePaths.fill(std::string(260, '\0'));  // room for four paths
+    return WriteVolumes({withRoom}, fill);
+  }
+
+  // A catalogue of `records` as they are (each filled by `fill`).
+  static std::string WriteVolumes(const std::vector<CVolumeRecord>& records,
+                                  const std::function<void(qv::CVolumeWriter&)>& fill) {
+    std::vector<std::unique_ptr<qv::CVolumeWriter>> writers;
     qv::CCatalogueWriter w;
-    w.SetVolumeSlots(2);
-    w.AddVolume([&v](uint32_t s) { return v.Build(s); });
+    w.SetVolumeSlots(uint32_t(records.size() + 1));
+    for (const CVolumeRecord& record : records) {
+      qv::VolumeSpec volumeSpec;
+      volumeSpec.record = record;
+      writers.push_back(std::make_unique<qv::CVolumeWriter>(volumeSpec));
+      fill(*writers.back());
+      w.AddVolume([v = writers.back().get()](uint32_t s) { return v->Build(s); });
+    }
     const std::string path = qvtest::ViewerTestDir() + "/source.qvd";
     EXPECT_TRUE(w.WriteTo(path));
     return path;
+  }
+
+  // Runs `command` and hands each modal dialog `name` it opens, in turn, to the next of
+  // `handlers` (which closes it); the number of dialogs seen.
+  static size_t WithDialogs(const QString& name, const std::function<void()>& command,
+                            const std::vector<std::function<void(QDialog*)>>& handlers) {
+    size_t seen = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dlg || dlg->objectName() != name || !dlg->isVisible()) return;
+      if (seen < handlers.size()) handlers[seen](dlg);
+      ++seen;
+      if (dlg->isVisible()) dlg->reject();
+    });
+    poll.start();
+    command();
+    return seen;
   }
 
   // Volume "Data" from D:\Data: a.txt and pack.zip holding in.txt.
@@ -480,6 +511,101 @@ TEST_F(ViewerSource, AnFtpFileOpensThroughItsAddressWithTheLogin) {
       EXPECT_EQ(text.find(encoded), std::string::npos) << e.path();
     }
   EXPECT_GT(files, 0);  // user.reg at least
+}
+
+// Dialog 183 from the volume list: one dialog per selected volume, the list's copies
+// follow; Cancel changes nothing; an FTP volume (335) and a record without room for
+// additional paths (294) get no dialog.
+TEST_F(ViewerSource, SourcePathsDialogPerSelectedVolumeCancelAndRefusals) {
+  std::vector<CVolumeRecord> records(4);
+  const char* const names[] = {"Data", "Kopie", "Pub", "Stará"};
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].m_name = qv::Utf8ToAnsi(names[i]);
+    records[i].m_type = i == 2 ? 100 : 3;
+    records[i].m_sourcePath = "D:\\" + records[i].m_name;
+    if (i != 3) records[i].m_sourcePaths.fill(std::string(260, '\0'));
+  }
+  const std::string catalogue = WriteVolumes(records, [](qv::CVolumeWriter&) {});
+  ASSERT_TRUE(m_app.InitInstance({}, false));
+  ASSERT_TRUE(m_app.OpenDocumentFile(catalogue));
+  qv::CChildFrame* frame = m_app.MainFrame()->ActiveChild();
+  qv::CQuorvaneView* list = frame->GetListView();
+  ASSERT_EQ(list->Model()->Mode(), qv::ListMode::Volumes);
+  const int data = RowOf(list, "Data"), copy = RowOf(list, "Kopie");
+  const auto runOn = [&](std::vector<int> rows,
+                         const std::vector<std::function<void(QDialog*)>>& handlers) {
+    list->SelectRows(rows, rows.front());
+    return WithDialogs(
+        QStringLiteral("183"), [&] { frame->RunIfEnabled(qv::cmd::kSourcePaths); }, handlers);
+  };
+  const auto edit = [](QDialog* dlg, const char* id) {
+    return dlg->findChild<QLineEdit*>(QString::fromLatin1(id));
+  };
+
+  const std::string first = (m_dir / "copy").string(), fourth = (m_dir / "bin").string();
+  QStringList titles;
+  EXPECT_EQ(runOn({data, copy}, {[&](QDialog* dlg) {
+                                   titles << dlg->windowTitle();
+                                   EXPECT_EQ(edit(dlg, "1212")->text(), QStringLiteral("D:\\Data"));
+                                   edit(dlg, "1213")->setText(QString::fromStdString(first));
+                                   dlg->accept();
+                                 },
+                                 [&](QDialog* dlg) {
+                                   titles << dlg->windowTitle();
+                                   edit(dlg, "1219")->setText(QString::fromStdString(fourth));
+                                   dlg->accept();
+                                 }}),
+            2u);
+  EXPECT_EQ(titles, QStringList({QString::fromUtf8("Další zdrojové cesty k jednotce Data"),
+                                 QString::fromUtf8("Další zdrojové cesty k jednotce Kopie")}));
+  EXPECT_EQ(m_messages.Ids(), (std::vector<uint32_t>{426, 426}));
+  EXPECT_EQ(list->Model()->VolumeAt(data)->m_sourcePaths[0], first);
+  EXPECT_EQ(list->Model()->VolumeAt(copy)->m_sourcePaths[3], fourth);
+  EXPECT_EQ(list->Model()->VolumeAt(copy)->m_sourcePaths[0], std::string(1, '\0'));
+
+  // Cancel: the dialog shows the paths as they are, and nothing changes.
+  m_messages.Clear();
+  EXPECT_EQ(runOn({data}, {[&](QDialog* dlg) {
+                    EXPECT_EQ(edit(dlg, "1213")->text().toStdString(), first);
+                    edit(dlg, "1213")->setText(QStringLiteral("/elsewhere"));
+                    dlg->reject();
+                  }}),
+            1u);
+  EXPECT_TRUE(m_messages.Ids().empty());
+  EXPECT_EQ(list->Model()->VolumeAt(data)->m_sourcePaths[0], first);
+
+  for (const auto& [name, message] :
+       {std::pair<const char*, uint32_t>{"Pub", 335}, {"Stará", 294}}) {
+    m_messages.Clear();
+    EXPECT_EQ(runOn({RowOf(list, qv::Utf8ToAnsi(name))}, {}), 0u) << name;
+    EXPECT_EQ(m_messages.Ids(), (std::vector<uint32_t>{message})) << name;
+  }
+}
+
+// Cancel in the login dialog opens nothing and the next try asks again; an empty user
+// name and password give an address without a login, and are not asked for again.
+TEST_F(ViewerSource, AnFtpLoginCancelledIsAskedAgainAndAnEmptyOneIsKept) {
+  CVolumeRecord record;
+  record.m_name = "Pub";
+  record.m_type = 100;
+  record.m_sourceLabel = "ftp.example.cz";
+  record.m_sourcePath = "/pub";
+  record.m_createdBy = "jana";
+  qv::CChildFrame* frame = OpenAt(
+      "README", WriteVolume(record, [](qv::CVolumeWriter& v) { v.AddFile(File("README")); }));
+  const auto open = [frame] { frame->OnCommand(qv::cmd::kOpenAtSource); };
+  EXPECT_EQ(WithDialogs(QStringLiteral("191"), open, {[](QDialog* dlg) { dlg->reject(); }}), 1u);
+  for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_FALSE(fs::exists(m_log));
+  EXPECT_EQ(WithDialogs(QStringLiteral("191"), open, {[](QDialog* dlg) {
+                          dlg->findChild<QLineEdit*>(QStringLiteral("1214"))->clear();
+                          dlg->accept();
+                        }}),
+            1u);
+  EXPECT_EQ(Opened(), "ftp://ftp.example.cz/pub/README\n");
+  EXPECT_EQ(WithDialogs(QStringLiteral("191"), open, {}), 0u);
+  EXPECT_EQ(Opened(), "ftp://ftp.example.cz/pub/README\n");
+  EXPECT_TRUE(m_messages.Ids().empty());
 }
 
 // A folder that cannot be opened is named in message 208; an address without its password.

@@ -45,8 +45,8 @@ void ShowContents(CChildFrame* frame, const CFileItem& item) {
   std::unique_lock guard(frame->Document()->Lock());
   const bool ok = WriteContentsToShow(*file, item, &written);
   guard.unlock();
-  // Opened as a file at its source is: never waited for, "open with" when the desktop
-  // has no program for it.
+  // Opened like a file at its source: not waited for, "open with" when the desktop has
+  // no program for it.
   if (ok) OpenFile(frame, written);
 }
 
