@@ -31,7 +31,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <sstream>
 
 #include "ViewerTestEnv.h"
@@ -629,59 +628,16 @@ TEST_F(ViewerSource, AFolderThatCannotBeOpenedIsNamedWithoutAPassword) {
   }
 }
 
-// Sets environment variables (nullptr: unset) for the object's lifetime.
-class CScopedEnvironment {
- public:
-  CScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
-    for (const auto& [name, value] : values) {
-      const char* old = std::getenv(name);
-      m_saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-      if (value)
-        ::setenv(name, value, 1);
-      else
-        ::unsetenv(name);
-    }
-  }
-  ~CScopedEnvironment() {
-    for (const auto& [name, value] : m_saved)
-      if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-      else
-        ::unsetenv(name.c_str());
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
-
 // The desktop's own xdg-open with no program for the file's type (an empty home, no
 // system associations, no browser) fails, and the open-with dialog asks for one.
 TEST_F(ViewerSource, TheRealXdgOpenWithoutAHandlerEndsInTheOpenWithDialog) {
   setenv("PATH", m_path.c_str(), 1);  // not the stand-in
   if (std::system("command -v xdg-open >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "xdg-open is not installed";
-  const fs::path home = m_dir / "home", empty = m_dir / "empty";
-  for (const fs::path& p : {home / ".config", home / ".local" / "share", empty})
-    fs::create_directories(p);
   const fs::path source = m_dir / "disk";
   fs::create_directories(source);
   std::ofstream(source / "data.qvzz", std::ios::binary) << std::string("\x01\x02\0\xfe", 4);
-  const CScopedEnvironment desktop({
-      {"HOME", home.c_str()},
-      {"XDG_CONFIG_HOME", (home / ".config").c_str()},
-      {"XDG_DATA_HOME", (home / ".local" / "share").c_str()},
-      {"XDG_CONFIG_DIRS", empty.c_str()},
-      {"XDG_DATA_DIRS", empty.c_str()},
-      {"XDG_CURRENT_DESKTOP", nullptr},
-      {"DESKTOP_SESSION", nullptr},
-      {"KDE_FULL_SESSION", nullptr},
-      {"GNOME_DESKTOP_SESSION_ID", nullptr},
-      {"MATE_DESKTOP_SESSION_ID", nullptr},
-      {"DISPLAY", ":97"},  // a display, so the type's associations are looked up
-      {"WAYLAND_DISPLAY", nullptr},
-      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"},
-      {"BROWSER", "false"},
-  });
+  const qvtest::CDesktopWithoutHandlers desktop((m_dir / "desktop").string());
 
   CVolumeRecord record;
   record.m_name = "Disk";

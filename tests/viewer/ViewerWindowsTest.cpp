@@ -383,6 +383,21 @@ TEST_F(ViewerWindows, MailHandsACopyToTheMailProgram) {
   ::unsetenv("QV_MAILER_FAIL");
 }
 
+// The desktop's xdg-email with no mail program anywhere ends with 3: message 61840, and
+// the copy goes at once.
+TEST_F(ViewerWindows, MailWithoutAnyMailProgramShows61840) {
+  if (!qv::MailAvailable()) GTEST_SKIP() << "xdg-email is not installed";
+  const std::string path = WriteCatalogue("Post.qvd");
+  const qvtest::CDesktopWithoutHandlers desktop(qvtest::ViewerTestDir() + "/no-mail");
+  CQuorvaneDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  QWidget owner;
+  qv::SendCatalogueByMail(&owner, doc);
+  EXPECT_EQ(m_messages.Ids(), (std::vector<uint32_t>{61840}));
+  EXPECT_FALSE(std::filesystem::exists(qv::GetTempFolder() + "Post.qvd"));
+  EXPECT_TRUE(owner.isEnabled());
+}
+
 // The system information window lists the rows of SystemInfoRows with their labels.
 TEST(SystemInfoWindow, ListsTheFacts) {
   qv::SystemFacts facts;
