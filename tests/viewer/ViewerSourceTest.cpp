@@ -126,9 +126,11 @@ class ViewerSource : public ::testing::Test {
   }
 
   // Runs `command` and hands each modal dialog `name` it opens, in turn, to the next of
-  // `handlers` (which closes it); the number of dialogs seen.
+  // `handlers` (which closes it); the number of dialogs seen. A dialog that opens after
+  // the command has returned is waited for up to `waitMs`.
   static size_t WithDialogs(const QString& name, const std::function<void()>& command,
-                            const std::vector<std::function<void(QDialog*)>>& handlers) {
+                            const std::vector<std::function<void(QDialog*)>>& handlers,
+                            int waitMs = 0) {
     size_t seen = 0;
     QTimer poll;
     poll.setInterval(10);
@@ -141,6 +143,10 @@ class ViewerSource : public ::testing::Test {
     });
     poll.start();
     command();
+    QElapsedTimer clock;
+    clock.start();
+    while (seen < handlers.size() && clock.elapsed() < waitMs)
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
     return seen;
   }
 
@@ -454,35 +460,28 @@ TEST_F(ViewerSource, AnFtpFileOpensThroughItsAddressWithTheLogin) {
   });
 
   std::string url;
-  int logins = 0;
   {
     const CCapturedStderr capture(m_dir / "stderr.txt");
     qv::CChildFrame* frame = OpenAt("pub", catalogue);
     ASSERT_TRUE(frame->VolumeTree()->SelectChildFolder("pub"));
     frame->GetListView()->SelectOnly(RowOf(frame->GetListView(), "README"));
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dlg || dlg->objectName() != QStringLiteral("191")) return;
-      ++logins;
-      EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("1214"))->text().toStdString(), user);
-      auto* secret = dlg->findChild<QLineEdit*>(QStringLiteral("1215"));
-      EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
-      secret->setText(QString::fromStdString(password));
-      dlg->accept();
-    });
-    poll.start();
-    for (int i = 0; i < 2; ++i) {  // the second time the login is not asked again
-      frame->OnCommand(qv::cmd::kOpenAtSource);
-      url = Opened();
-      EXPECT_EQ(url.empty() ? 0 : url.back(), '\n');
-      if (!url.empty()) url.pop_back();
-    }
-    poll.stop();
+    const auto open = [frame] { frame->OnCommand(qv::cmd::kOpenAtSource); };
+    EXPECT_EQ(WithDialogs(QStringLiteral("191"), open, {[&](QDialog* dlg) {
+                            EXPECT_EQ(dlg->findChild<QLineEdit*>("1214")->text().toStdString(),
+                                      user);
+                            auto* secret = dlg->findChild<QLineEdit*>("1215");
+                            EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+                            secret->setText(QString::fromStdString(password));
+                            dlg->accept();
+                          }}),
+              1u);
+    url = Opened();
+    EXPECT_EQ(WithDialogs(QStringLiteral("191"), open, {}), 0u);  // the login is kept
+    EXPECT_EQ(Opened(), url);
+    EXPECT_EQ(url.empty() ? 0 : url.back(), '\n');
+    if (!url.empty()) url.pop_back();
     m_app.MainFrame()->close();  // the settings are written
   }
-  EXPECT_EQ(logins, 1);
   const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
   EXPECT_EQ(parsed.host().toStdString() + ":" + std::to_string(parsed.port()),
             record.m_sourceLabel);
@@ -648,22 +647,14 @@ TEST_F(ViewerSource, TheRealXdgOpenWithoutAHandlerEndsInTheOpenWithDialog) {
   qv::CChildFrame* frame = OpenAt("data.qvzz", catalogue);
 
   QString asked;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dlg || dlg->objectName() != QStringLiteral("OpenWith")) return;
-    poll.stop();
-    for (const QLabel* label : dlg->findChildren<QLabel*>()) asked += label->text();
-    dlg->reject();
-  });
-  poll.start();
-  frame->OnCommand(qv::cmd::kOpenAtSource);
-  QElapsedTimer clock;
-  clock.start();
-  while (asked.isEmpty() && clock.elapsed() < 30000)
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  poll.stop();
+  EXPECT_EQ(WithDialogs(
+                QStringLiteral("OpenWith"), [frame] { frame->OnCommand(qv::cmd::kOpenAtSource); },
+                {[&asked](QDialog* dlg) {
+                  for (const QLabel* label : dlg->findChildren<QLabel*>()) asked += label->text();
+                  dlg->reject();
+                }},
+                30000),
+            1u);
   EXPECT_TRUE(asked.contains(QStringLiteral("data.qvzz"))) << asked.toStdString();
   EXPECT_TRUE(m_messages.Ids().empty());
 }
