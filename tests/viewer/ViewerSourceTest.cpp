@@ -1,7 +1,9 @@
 // Opening catalogued items at their source location: the ftp address, the 296 loop
 // into dialog 183 with a temporary folder as additional path, an archive member opening
 // its archive; the menu of a row at its source, with a stand-in file manager on a private
-// session bus; xdg-open is a stand-in that records its arguments.
+// session bus; xdg-open is a stand-in that records its arguments, except where the
+// desktop's own xdg-open is run without any handler. An FTP volume is opened against a
+// real server (pyftpdlib) and its address fetched with curl.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -52,6 +54,13 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 TEST(FtpUrl, LoginAndPathAreEncoded) {
   struct Case {
@@ -179,12 +188,10 @@ class ViewerSource : public ::testing::Test {
     clock.start();
     while (clock.elapsed() < 10000) {
       QApplication::processEvents(QEventLoop::AllEvents, 50);
-      std::ifstream in(m_log);
-      std::stringstream text;
-      text << in.rdbuf();
-      if (!text.str().empty()) {
+      const std::string text = ReadAll(m_log);
+      if (!text.empty()) {
         fs::remove(m_log);
-        return text.str();
+        return text;
       }
     }
     return {};
@@ -347,7 +354,10 @@ class CChildProcess {
     if (rc != 0) m_pid = 0;
     return rc == 0;
   }
-  bool Running() { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
+  bool Running() {
+    if (m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == m_pid) m_pid = 0;  // reaped
+    return m_pid > 0;
+  }
   // The exit status once the program has ended; -1 when it did not end normally.
   int Wait() {
     int status = 0;
@@ -392,13 +402,6 @@ std::string PythonWithFtpServer() {
     if (std::system((std::string(python) + " -c 'import pyftpdlib' >/dev/null 2>&1").c_str()) == 0)
       return python;
   return {};
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Standard error goes into a file while the object lives.
