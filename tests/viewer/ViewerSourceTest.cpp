@@ -35,6 +35,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "TestDataPath.h"
 #include "ViewerTestEnv.h"
 #include "catalogue/CVolumeRecord.h"
 #include "catwriter/CCatalogueWriter.h"
@@ -512,6 +513,19 @@ TEST_F(ViewerSource, AnFtpFileOpensThroughItsAddressWithTheLogin) {
       EXPECT_EQ(text.find(encoded), std::string::npos) << e.path();
     }
   EXPECT_GT(files, 0);  // user.reg at least
+}
+
+// The bundled sample's FTP volume names its server: its file opens as an ftp address there.
+TEST_F(ViewerSource, TheSamplesFtpFileOpensOnItsServer) {
+  qv::CChildFrame* frame = OpenAt("Dokumenty", qvtest::TestDataPath("../../samples/sample.qvd"));
+  ASSERT_TRUE(frame->VolumeTree()->SelectVolumeSlot(2));
+  ASSERT_TRUE(frame->VolumeTree()->SelectChildFolder("pub"));
+  frame->GetListView()->SelectOnly(RowOf(frame->GetListView(), "README"));
+  EXPECT_EQ(
+      WithDialogs(QStringLiteral("191"), [frame] { frame->OnCommand(qv::cmd::kOpenAtSource); },
+                  {[](QDialog* dlg) { dlg->accept(); }}),
+      1u);
+  EXPECT_EQ(Opened(), "ftp://ftp.example.cz/pub/README\n");
 }
 
 // Dialog 183 from the volume list: one dialog per selected volume, the list's copies
