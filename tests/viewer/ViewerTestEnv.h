@@ -31,7 +31,8 @@ class CModelChecks {
   QtMessageHandler m_previous = nullptr;
 };
 
-// Sets environment variables (nullptr: unset) for the object's lifetime.
+// Sets environment variables (nullptr: unset) for the object's lifetime; the time zone
+// follows TZ.
 class CScopedEnvironment {
  public:
   CScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values);

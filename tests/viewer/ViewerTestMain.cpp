@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "ViewerTestEnv.h"
@@ -82,6 +83,7 @@ CScopedEnvironment::CScopedEnvironment(
     else
       ::unsetenv(name);
   }
+  ::tzset();  // TZ may be among them
 }
 
 CScopedEnvironment::~CScopedEnvironment() {
@@ -90,6 +92,7 @@ CScopedEnvironment::~CScopedEnvironment() {
       ::setenv(name.c_str(), value->c_str(), 1);
     else
       ::unsetenv(name.c_str());
+  ::tzset();
 }
 
 CDesktopWithoutHandlers::CDesktopWithoutHandlers(const std::string& folder) {

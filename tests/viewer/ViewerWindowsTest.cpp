@@ -239,8 +239,7 @@ TEST_F(ViewerWindows, StatisticsCountExportAndStop) {
 // What the user sees equals what qvcat prints: the catalogue's information rows are
 // `qvcat info`'s lines, the statistics export has `qvcat stats -o`'s bytes.
 TEST_F(ViewerWindows, InformationAndStatisticsEqualQvcat) {
-  const qvtest::CScopedEnvironment utc({{"TZ", "UTC"}});
-  ::tzset();
+  const qvtest::CScopedEnvironment utc({{"TZ", "UTC"}});  // as qvcat runs
   const std::string path = WriteCatalogue("same.qvd");
   const std::string folder = qvtest::ViewerTestDir() + "/qvcat";
   std::filesystem::create_directories(folder);
