@@ -1,7 +1,9 @@
 // Opening catalogued items at their source location: the ftp address, the 296 loop
 // into dialog 183 with a temporary folder as additional path, an archive member opening
 // its archive; the menu of a row at its source, with a stand-in file manager on a private
-// session bus; xdg-open is a stand-in that records its arguments.
+// session bus; xdg-open is a stand-in that records its arguments, except where the
+// desktop's own xdg-open is run without any handler. An FTP volume is opened against a
+// real server (pyftpdlib) and its address fetched with curl.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -31,9 +33,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <sstream>
 
+#include "TestDataPath.h"
 #include "ViewerTestEnv.h"
 #include "catalogue/CVolumeRecord.h"
 #include "catwriter/CCatalogueWriter.h"
@@ -53,6 +55,13 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 TEST(FtpUrl, LoginAndPathAreEncoded) {
   struct Case {
@@ -127,9 +136,11 @@ class ViewerSource : public ::testing::Test {
   }
 
   // Runs `command` and hands each modal dialog `name` it opens, in turn, to the next of
-  // `handlers` (which closes it); the number of dialogs seen.
+  // `handlers` (which closes it); the number of dialogs seen. A dialog that opens after
+  // the command has returned is waited for up to `waitMs`.
   static size_t WithDialogs(const QString& name, const std::function<void()>& command,
-                            const std::vector<std::function<void(QDialog*)>>& handlers) {
+                            const std::vector<std::function<void(QDialog*)>>& handlers,
+                            int waitMs = 0) {
     size_t seen = 0;
     QTimer poll;
     poll.setInterval(10);
@@ -142,6 +153,10 @@ class ViewerSource : public ::testing::Test {
     });
     poll.start();
     command();
+    QElapsedTimer clock;
+    clock.start();
+    while (seen < handlers.size() && clock.elapsed() < waitMs)
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
     return seen;
   }
 
@@ -174,12 +189,10 @@ class ViewerSource : public ::testing::Test {
     clock.start();
     while (clock.elapsed() < 10000) {
       QApplication::processEvents(QEventLoop::AllEvents, 50);
-      std::ifstream in(m_log);
-      std::stringstream text;
-      text << in.rdbuf();
-      if (!text.str().empty()) {
+      const std::string text = ReadAll(m_log);
+      if (!text.empty()) {
         fs::remove(m_log);
-        return text.str();
+        return text;
       }
     }
     return {};
@@ -342,7 +355,10 @@ class CChildProcess {
     if (rc != 0) m_pid = 0;
     return rc == 0;
   }
-  bool Running() { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
+  bool Running() {
+    if (m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == m_pid) m_pid = 0;  // reaped
+    return m_pid > 0;
+  }
   // The exit status once the program has ended; -1 when it did not end normally.
   int Wait() {
     int status = 0;
@@ -387,13 +403,6 @@ std::string PythonWithFtpServer() {
     if (std::system((std::string(python) + " -c 'import pyftpdlib' >/dev/null 2>&1").c_str()) == 0)
       return python;
   return {};
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Standard error goes into a file while the object lives.
@@ -455,35 +464,28 @@ TEST_F(ViewerSource, AnFtpFileOpensThroughItsAddressWithTheLogin) {
   });
 
   std::string url;
-  int logins = 0;
   {
     const CCapturedStderr capture(m_dir / "stderr.txt");
     qv::CChildFrame* frame = OpenAt("pub", catalogue);
     ASSERT_TRUE(frame->VolumeTree()->SelectChildFolder("pub"));
     frame->GetListView()->SelectOnly(RowOf(frame->GetListView(), "README"));
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dlg || dlg->objectName() != QStringLiteral("191")) return;
-      ++logins;
-      EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("1214"))->text().toStdString(), user);
-      auto* secret = dlg->findChild<QLineEdit*>(QStringLiteral("1215"));
-      EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
-      secret->setText(QString::fromStdString(password));
-      dlg->accept();
-    });
-    poll.start();
-    for (int i = 0; i < 2; ++i) {  // the second time the login is not asked again
-      frame->OnCommand(qv::cmd::kOpenAtSource);
-      url = Opened();
-      EXPECT_EQ(url.empty() ? 0 : url.back(), '\n');
-      if (!url.empty()) url.pop_back();
-    }
-    poll.stop();
+    const auto open = [frame] { frame->OnCommand(qv::cmd::kOpenAtSource); };
+    EXPECT_EQ(WithDialogs(QStringLiteral("191"), open, {[&](QDialog* dlg) {
+                            EXPECT_EQ(dlg->findChild<QLineEdit*>("1214")->text().toStdString(),
+                                      user);
+                            auto* secret = dlg->findChild<QLineEdit*>("1215");
+                            EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+                            secret->setText(QString::fromStdString(password));
+                            dlg->accept();
+                          }}),
+              1u);
+    url = Opened();
+    EXPECT_EQ(WithDialogs(QStringLiteral("191"), open, {}), 0u);  // the login is kept
+    EXPECT_EQ(Opened(), url);
+    EXPECT_EQ(url.empty() ? 0 : url.back(), '\n');
+    if (!url.empty()) url.pop_back();
     m_app.MainFrame()->close();  // the settings are written
   }
-  EXPECT_EQ(logins, 1);
   const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
   EXPECT_EQ(parsed.host().toStdString() + ":" + std::to_string(parsed.port()),
             record.m_sourceLabel);
@@ -511,6 +513,19 @@ TEST_F(ViewerSource, AnFtpFileOpensThroughItsAddressWithTheLogin) {
       EXPECT_EQ(text.find(encoded), std::string::npos) << e.path();
     }
   EXPECT_GT(files, 0);  // user.reg at least
+}
+
+// The bundled sample's FTP volume names its server: its file opens as an ftp address there.
+TEST_F(ViewerSource, TheSamplesFtpFileOpensOnItsServer) {
+  qv::CChildFrame* frame = OpenAt("Dokumenty", qvtest::TestDataPath("../../samples/sample.qvd"));
+  ASSERT_TRUE(frame->VolumeTree()->SelectVolumeSlot(2));
+  ASSERT_TRUE(frame->VolumeTree()->SelectChildFolder("pub"));
+  frame->GetListView()->SelectOnly(RowOf(frame->GetListView(), "README"));
+  EXPECT_EQ(
+      WithDialogs(QStringLiteral("191"), [frame] { frame->OnCommand(qv::cmd::kOpenAtSource); },
+                  {[](QDialog* dlg) { dlg->accept(); }}),
+      1u);
+  EXPECT_EQ(Opened(), "ftp://ftp.example.cz/pub/README\n");
 }
 
 // Dialog 183 from the volume list: one dialog per selected volume, the list's copies
@@ -629,59 +644,16 @@ TEST_F(ViewerSource, AFolderThatCannotBeOpenedIsNamedWithoutAPassword) {
   }
 }
 
-// Sets environment variables (nullptr: unset) for the object's lifetime.
-class CScopedEnvironment {
- public:
-  CScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
-    for (const auto& [name, value] : values) {
-      const char* old = std::getenv(name);
-      m_saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-      if (value)
-        ::setenv(name, value, 1);
-      else
-        ::unsetenv(name);
-    }
-  }
-  ~CScopedEnvironment() {
-    for (const auto& [name, value] : m_saved)
-      if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-      else
-        ::unsetenv(name.c_str());
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
-
 // The desktop's own xdg-open with no program for the file's type (an empty home, no
 // system associations, no browser) fails, and the open-with dialog asks for one.
 TEST_F(ViewerSource, TheRealXdgOpenWithoutAHandlerEndsInTheOpenWithDialog) {
   setenv("PATH", m_path.c_str(), 1);  // not the stand-in
   if (std::system("command -v xdg-open >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "xdg-open is not installed";
-  const fs::path home = m_dir / "home", empty = m_dir / "empty";
-  for (const fs::path& p : {home / ".config", home / ".local" / "share", empty})
-    fs::create_directories(p);
   const fs::path source = m_dir / "disk";
   fs::create_directories(source);
   std::ofstream(source / "data.qvzz", std::ios::binary) << std::string("\x01\x02\0\xfe", 4);
-  const CScopedEnvironment desktop({
-      {"HOME", home.c_str()},
-      {"XDG_CONFIG_HOME", (home / ".config").c_str()},
-      {"XDG_DATA_HOME", (home / ".local" / "share").c_str()},
-      {"XDG_CONFIG_DIRS", empty.c_str()},
-      {"XDG_DATA_DIRS", empty.c_str()},
-      {"XDG_CURRENT_DESKTOP", nullptr},
-      {"DESKTOP_SESSION", nullptr},
-      {"KDE_FULL_SESSION", nullptr},
-      {"GNOME_DESKTOP_SESSION_ID", nullptr},
-      {"MATE_DESKTOP_SESSION_ID", nullptr},
-      {"DISPLAY", ":97"},  // a display, so the type's associations are looked up
-      {"WAYLAND_DISPLAY", nullptr},
-      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"},
-      {"BROWSER", "false"},
-  });
+  const qvtest::CDesktopWithoutHandlers desktop((m_dir / "desktop").string());
 
   CVolumeRecord record;
   record.m_name = "Disk";
@@ -692,22 +664,14 @@ TEST_F(ViewerSource, TheRealXdgOpenWithoutAHandlerEndsInTheOpenWithDialog) {
   qv::CChildFrame* frame = OpenAt("data.qvzz", catalogue);
 
   QString asked;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dlg || dlg->objectName() != QStringLiteral("OpenWith")) return;
-    poll.stop();
-    for (const QLabel* label : dlg->findChildren<QLabel*>()) asked += label->text();
-    dlg->reject();
-  });
-  poll.start();
-  frame->OnCommand(qv::cmd::kOpenAtSource);
-  QElapsedTimer clock;
-  clock.start();
-  while (asked.isEmpty() && clock.elapsed() < 30000)
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  poll.stop();
+  EXPECT_EQ(WithDialogs(
+                QStringLiteral("OpenWith"), [frame] { frame->OnCommand(qv::cmd::kOpenAtSource); },
+                {[&asked](QDialog* dlg) {
+                  for (const QLabel* label : dlg->findChildren<QLabel*>()) asked += label->text();
+                  dlg->reject();
+                }},
+                30000),
+            1u);
   EXPECT_TRUE(asked.contains(QStringLiteral("data.qvzz"))) << asked.toStdString();
   EXPECT_TRUE(m_messages.Ids().empty());
 }

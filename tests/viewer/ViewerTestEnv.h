@@ -5,7 +5,9 @@
 #include <QAbstractItemModelTester>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qvtest {
@@ -27,6 +29,31 @@ class CModelChecks {
  private:
   std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
   QtMessageHandler m_previous = nullptr;
+};
+
+// Sets environment variables (nullptr: unset) for the object's lifetime; the time zone
+// follows TZ.
+class CScopedEnvironment {
+ public:
+  CScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values);
+  ~CScopedEnvironment();
+  CScopedEnvironment(const CScopedEnvironment&) = delete;
+  CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// A desktop that has no program for any file type or address, whatever the machine has:
+// an empty home in `folder`, no system associations, no desktop session, no session bus,
+// no browser and no MAILER. A display is named, so xdg-open looks the type up. The
+// desktop's xdg-open and xdg-email end with 3 ("no method available").
+class CDesktopWithoutHandlers {
+ public:
+  explicit CDesktopWithoutHandlers(const std::string& folder);
+
+ private:
+  std::unique_ptr<CScopedEnvironment> m_environment;
 };
 
 }  // namespace qvtest

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "ViewerTestEnv.h"
@@ -70,6 +71,51 @@ CModelChecks::~CModelChecks() {
   m_testers.clear();
   qInstallMessageHandler(m_previous);
   g_previousHandler = nullptr;
+}
+
+CScopedEnvironment::CScopedEnvironment(
+    std::initializer_list<std::pair<const char*, const char*>> values) {
+  for (const auto& [name, value] : values) {
+    const char* old = std::getenv(name);
+    m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ::tzset();  // TZ may be among them
+}
+
+CScopedEnvironment::~CScopedEnvironment() {
+  for (const auto& [name, value] : m_saved)
+    if (value)
+      ::setenv(name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+  ::tzset();
+}
+
+CDesktopWithoutHandlers::CDesktopWithoutHandlers(const std::string& folder) {
+  const std::string home = folder + "/home", empty = folder + "/empty";
+  for (const std::string& p : {home + "/.config", home + "/.local/share", empty})
+    std::filesystem::create_directories(p);
+  m_environment.reset(new CScopedEnvironment({
+      {"HOME", home.c_str()},
+      {"XDG_CONFIG_HOME", (home + "/.config").c_str()},
+      {"XDG_DATA_HOME", (home + "/.local/share").c_str()},
+      {"XDG_CONFIG_DIRS", empty.c_str()},
+      {"XDG_DATA_DIRS", empty.c_str()},
+      {"XDG_CURRENT_DESKTOP", nullptr},
+      {"DESKTOP_SESSION", nullptr},
+      {"KDE_FULL_SESSION", nullptr},
+      {"GNOME_DESKTOP_SESSION_ID", nullptr},
+      {"MATE_DESKTOP_SESSION_ID", nullptr},
+      {"DISPLAY", ":97"},
+      {"WAYLAND_DISPLAY", nullptr},
+      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"},
+      {"BROWSER", "false"},
+      {"MAILER", nullptr},
+  }));
 }
 
 void ResetRegistry() {

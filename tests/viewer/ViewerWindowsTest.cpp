@@ -28,6 +28,7 @@
 #include "platform/Messages.h"
 #include "platform/SystemInfo.h"
 #include "platform/TempFolder.h"
+#include "qvcat/QvcatRun.h"
 #include "viewer/app/COptionsPropertySheet.h"
 #include "viewer/app/CViewerApp.h"
 #include "viewer/app/OptionChanges.h"
@@ -256,6 +257,51 @@ TEST_F(ViewerWindows, StatisticsProgressIsShownAtATimersPace) {
   EXPECT_LE(values.count(), clock.elapsed() / 100 + 2) << clock.elapsed() << " ms";
 }
 
+// What the user sees equals what qvcat prints: the catalogue's information rows are
+// `qvcat info`'s lines, the statistics export has `qvcat stats -o`'s bytes.
+TEST_F(ViewerWindows, InformationAndStatisticsEqualQvcat) {
+  const qvtest::CScopedEnvironment utc({{"TZ", "UTC"}});  // as qvcat runs
+  const std::string path = WriteCatalogue("same.qvd");
+  const std::string folder = qvtest::ViewerTestDir() + "/qvcat";
+  std::filesystem::create_directories(folder);
+  qv::CViewerApp app;
+  ASSERT_TRUE(app.InitInstance({QString::fromStdString(path)}, false));
+  qv::CChildFrame* frame = app.MainFrame()->ActiveChild();
+  ASSERT_NE(frame, nullptr);
+
+  const qvtest::RunResult info = qvtest::RunProgram("qvcat", folder, {"info", path});
+  ASSERT_EQ(info.status, 0) << info.err;
+  ASSERT_NE(info.out.find("same.qvd\n"), std::string::npos) << info.out;
+  std::string shown;
+  WithModal([&] { frame->OnCommand(qv::cmd::kDatabaseInfo); },
+            [&](QDialog* dlg) {
+              for (const auto& row : ListTexts(dlg->findChild<QTreeWidget*>("List"))) {
+                QString line = QStringList(row.begin(), row.end()).join(QLatin1Char('\t'));
+                while (line.endsWith(QLatin1Char('\t'))) line.chop(1);
+                shown += line.toStdString() + "\n";
+              }
+            });
+  EXPECT_EQ(shown, info.out);
+
+  const std::string out = folder + "/viewer.txt";
+  WithModal([&] { frame->OnCommand(qv::cmd::kDatabaseStats); },
+            [&](QDialog* dlg) {
+              auto* stats = dynamic_cast<qv::CStatisticsDlg*>(dlg);
+              ASSERT_NE(stats, nullptr);
+              if (stats->Counting()) {
+                QSignalSpy finished(stats, &qv::CStatisticsDlg::Finished);
+                ASSERT_TRUE(finished.wait(20000));
+              }
+              EXPECT_TRUE(stats->ExportTo(QString::fromStdString(out)));
+            });
+  const qvtest::RunResult stats =
+      qvtest::RunProgram("qvcat", folder, {"stats", path, "-o", folder + "/qvcat.txt"});
+  ASSERT_EQ(stats.status, 0) << stats.err;
+  EXPECT_EQ(ReadAll(out), ReadAll(folder + "/qvcat.txt"));
+  EXPECT_NE(ReadAll(out).find(".*\t"), std::string::npos);
+  app.MainFrame()->close();
+}
+
 // A stored placement shows the window before it runs: it must be modal all the same.
 TEST_F(ViewerWindows, MaskEditorWithAStoredPlacementIsModal) {
   ASSERT_TRUE(qv::WriteProfileString("Edit Masks", "Window Position", "1,40,40,600,420"));
@@ -402,6 +448,21 @@ TEST_F(ViewerWindows, MailHandsACopyToTheMailProgram) {
   EXPECT_FALSE(std::filesystem::exists(copy));
   ::unsetenv("MAILER");
   ::unsetenv("QV_MAILER_FAIL");
+}
+
+// The desktop's xdg-email with no mail program anywhere ends with 3: message 61840, and
+// the copy goes at once.
+TEST_F(ViewerWindows, MailWithoutAnyMailProgramShows61840) {
+  if (!qv::MailAvailable()) GTEST_SKIP() << "xdg-email is not installed";
+  const std::string path = WriteCatalogue("Post.qvd");
+  const qvtest::CDesktopWithoutHandlers desktop(qvtest::ViewerTestDir() + "/no-mail");
+  CQuorvaneDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  QWidget owner;
+  qv::SendCatalogueByMail(&owner, doc);
+  EXPECT_EQ(m_messages.Ids(), (std::vector<uint32_t>{61840}));
+  EXPECT_FALSE(std::filesystem::exists(qv::GetTempFolder() + "Post.qvd"));
+  EXPECT_TRUE(owner.isEnabled());
 }
 
 // The system information window lists the rows of SystemInfoRows with their labels.
