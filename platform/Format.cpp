@@ -350,12 +350,13 @@ ZoneKey CurrentZone() { return ZoneKey{tzname[0], tzname[1], timezone, daylight}
 
 // The UTC offset of a whole UTC day, or nothing (not uniform) when it changes within
 // the day.
-// Twelve bytes: the cache of 4096 days stays within a first-level data cache (days of
-// FILETIMEs fit 32 bits: 1601 is day -134774, the last FILETIME day 21350398).
+// Eight bytes: the cache of 4096 days (32 KB) stays within a first-level data cache
+// (days of FILETIMEs fit 32 bits: 1601 is day -134774, the last FILETIME day 21350398).
 struct DayOffset {
+  static constexpr int32_t kChanges = INT32_MIN;  // the offset changes within the day
   int32_t day = INT32_MIN;
-  int32_t offset = 0;
-  bool uniform = false;
+  int32_t offset = kChanges;
+  bool Uniform() const { return offset != kChanges; }
 };
 
 // Days cached per thread, by day number modulo the count: a catalogue's times spread
@@ -377,9 +378,9 @@ bool OffsetAt(int64_t seconds, long* offset) {
 
 void ComputeDayOffset(int64_t day, DayOffset* entry) {
   long first = 0, last = 0;
-  entry->uniform =
+  const bool uniform =
       OffsetAt(day * 86400, &first) && OffsetAt(day * 86400 + 86399, &last) && first == last;
-  entry->offset = int32_t(first);
+  entry->offset = uniform ? int32_t(first) : DayOffset::kChanges;
   entry->day = int32_t(day);
 }
 
@@ -503,7 +504,7 @@ int64_t FileTimeToUnix(uint64_t fileTime) {
 static bool ConvertToLocal(uint64_t fileTime, LocalTime* out) {
   const int64_t seconds = FileTimeToUnix(fileTime);
   const DayOffset day = OffsetOfDay(FloorDiv(seconds, 86400));
-  if (day.uniform) {
+  if (day.Uniform()) {
     const int64_t local = seconds + day.offset;
     const int64_t days = FloorDiv(local, 86400);
     const int64_t inDay = local - days * 86400;
