@@ -9,10 +9,7 @@
 CFileEntryStream::CFileEntryStream(CCatalogueFile& file)
     : m_file(file), m_buffer(new uint8_t[kCapacity]), m_fileSize(file.Size()) {}
 
-bool CFileEntryStream::Ensure(size_t n) {
-  if (m_pos >= m_bufferStart && m_pos - m_bufferStart <= int64_t(m_bufferLength) &&
-      m_bufferLength - size_t(m_pos - m_bufferStart) >= n)
-    return true;
+bool CFileEntryStream::Refill(size_t n) {
   if (!m_buffer || m_pos < 0 || m_pos > m_fileSize || n > kCapacity) return false;
   const size_t length = size_t(std::min<int64_t>(m_fileSize - m_pos, int64_t(kCapacity)));
   m_bufferLength = 0;

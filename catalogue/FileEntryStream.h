@@ -25,7 +25,14 @@ class CFileEntryStream {
 
  private:
   // Makes [m_pos, m_pos + n) available in the buffer; false when the file ends first.
-  bool Ensure(size_t n);
+  // Entries are read in place: only the one that crosses the buffer's end refills it.
+  bool Ensure(size_t n) {
+    const int64_t offset = m_pos - m_bufferStart;
+    return (offset >= 0 && offset <= int64_t(m_bufferLength) &&
+            m_bufferLength - size_t(offset) >= n) ||
+           Refill(n);
+  }
+  bool Refill(size_t n);
 
   static constexpr size_t kCapacity = 128 * 1024;  // holds the longest possible entry
   CCatalogueFile& m_file;

@@ -138,44 +138,6 @@ bool ReadFolderEntry(CCatalogueFile& file, CFolderNode& node) {
   return true;
 }
 
-size_t FileEntryTailSize(uint8_t format) {
-  const unsigned widthCode = format & 0x0F;
-  const size_t sizeWidth = widthCode == 2 ? 1 : widthCode == 3 ? 2 : widthCode == 4 ? 4 : 8;
-  return 2 + 2 + 8 + sizeWidth + 4 + ((format & 0xF0) != 0 ? 4 : 0);
-}
-
-void DecodeFileEntryTail(const uint8_t* tail, uint8_t format, CFileItem& item) {
-  item.m_attributes = LoadLe16(tail);
-  item.m_rating = LoadLe16(tail + 2);
-  item.m_time = LoadLe64(tail + 4);
-  const uint8_t* p = tail + 12;
-  switch (format & 0x0F) {
-    case 2:
-      item.m_size = p[0], p += 1;
-      break;
-    case 3:
-      item.m_size = LoadLe16(p), p += 2;
-      break;
-    case 4:
-      item.m_size = LoadLe32(p), p += 4;
-      break;
-    default:
-      item.m_size = LoadLe64(p), p += 8;
-      break;
-  }
-  item.m_contentsLength = LoadLe32(p);
-  item.m_descriptionLength = (format & 0xF0) != 0 ? LoadLe32(p + 4) : 0;
-}
-
-void SetFileEntryPositions(CFileItem& item, int64_t pos, uint16_t nameLength, int64_t end) {
-  item.m_entryPos = pos;
-  item.m_ratingPos = pos + 3 + nameLength + 2;
-  item.m_contentsPos = end;
-  item.m_descriptionPos = end + item.m_contentsLength;
-  item.m_commentSlot = 0;
-  item.m_folder = nullptr;
-}
-
 int64_t ReadFileEntryAt(CCatalogueFile& file, CFileItem& item, int64_t pos) {
   uint8_t head[3];
   if (!file.Read(head, 1, 3)) return -1;

@@ -85,6 +85,7 @@
 #include "catalogue/CFileItem.h"
 #include "catalogue/CFolderNode.h"
 #include "catalogue/CVolumeRecord.h"
+#include "platform/LeBytes.h"
 
 constexpr size_t kVolumeNameBlockSize = 324;
 constexpr size_t kVolumeFixedSize = 448;  // fields up to the volume flags
@@ -133,10 +134,44 @@ int64_t ReadFileEntryAt(CCatalogueFile& file, CFileItem& item, int64_t pos);
 
 // Pieces of the file entry reader for readers that parse entries from memory: the
 // bytes after the name for a format byte, their decoding, and the positions of an
-// entry at `pos` that ends at `end`.
-size_t FileEntryTailSize(uint8_t format);
-void DecodeFileEntryTail(const uint8_t* tail, uint8_t format, CFileItem& item);
-void SetFileEntryPositions(CFileItem& item, int64_t pos, uint16_t nameLength, int64_t end);
+// entry at `pos` that ends at `end`. Inline: the volume walk decodes every entry with them.
+inline size_t FileEntryTailSize(uint8_t format) {
+  const unsigned widthCode = format & 0x0F;
+  const size_t sizeWidth = widthCode == 2 ? 1 : widthCode == 3 ? 2 : widthCode == 4 ? 4 : 8;
+  return 2 + 2 + 8 + sizeWidth + 4 + ((format & 0xF0) != 0 ? 4 : 0);
+}
+
+inline void DecodeFileEntryTail(const uint8_t* tail, uint8_t format, CFileItem& item) {
+  item.m_attributes = qv::LoadLe16(tail);
+  item.m_rating = qv::LoadLe16(tail + 2);
+  item.m_time = qv::LoadLe64(tail + 4);
+  const uint8_t* p = tail + 12;
+  switch (format & 0x0F) {
+    case 2:
+      item.m_size = p[0], p += 1;
+      break;
+    case 3:
+      item.m_size = qv::LoadLe16(p), p += 2;
+      break;
+    case 4:
+      item.m_size = qv::LoadLe32(p), p += 4;
+      break;
+    default:
+      item.m_size = qv::LoadLe64(p), p += 8;
+      break;
+  }
+  item.m_contentsLength = qv::LoadLe32(p);
+  item.m_descriptionLength = (format & 0xF0) != 0 ? qv::LoadLe32(p + 4) : 0;
+}
+
+inline void SetFileEntryPositions(CFileItem& item, int64_t pos, uint16_t nameLength, int64_t end) {
+  item.m_entryPos = pos;
+  item.m_ratingPos = pos + 3 + nameLength + 2;
+  item.m_contentsPos = end;
+  item.m_descriptionPos = end + item.m_contentsLength;
+  item.m_commentSlot = 0;
+  item.m_folder = nullptr;
+}
 
 // At the tree start: reads the 4-byte present value and, when it is nonzero, the
 // root folder entry into `node` (otherwise `node` stays an empty folder with no

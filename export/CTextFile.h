@@ -10,6 +10,9 @@
 
 namespace qv {
 
+// Appends `text` to `out` with every "\n" turned into CR LF.
+void AppendCrLf(std::string& out, std::string_view text);
+
 class CTextFile {
  public:
   CTextFile() = default;
@@ -23,6 +26,14 @@ class CTextFile {
   // Writes `text` with "\n" turned into CR LF. False when this or an earlier write
   // failed.
   bool Write(std::string_view text);
+  // The buffer itself, for a writer that appends its lines in place with CR LF line ends
+  // already (AppendCrLf for texts that may hold "\n"); call Wrote() after each piece.
+  std::string& Buffer() { return m_out.Buffer(); }
+  // False when this or an earlier write failed.
+  bool Wrote() {
+    m_out.Wrote();
+    return !m_out.Failed();
+  }
   // Flushes and closes; false when anything failed. True when nothing was open.
   bool Close();
   bool Failed() const { return m_out.Failed(); }

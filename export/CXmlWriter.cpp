@@ -121,82 +121,107 @@ bool CXmlWriter::File(const CFileItem& item, const std::string& comment, const s
   return WriteItem(item, comment);
 }
 
-// "<E>" at the current indent and "</E>" with its line end, appended to the item's block.
-void CXmlWriter::AppendElementStart(const char* element) {
-  m_block += m_indentText;
-  m_block += '<';
-  m_block += element;
-  m_block += '>';
+// An element of an item: its opening tag (with the two blanks that indent it below the
+// item's line) and its closing tag with the line end, as they go into the file.
+struct CXmlWriter::Tag {
+  std::string_view open, close;
+};
+
+namespace {
+
+enum TagIndex { kName, kMark, kSize, kDate, kTime, kAttr, kDesc, kTags };
+constexpr CXmlWriter::Tag kTagTexts[kTags] = {
+    {"  <NAME>", "</NAME>\r\n"},
+    {"  <MARK>", "</MARK>\r\n"},
+    {"  <SIZE>", "</SIZE>\r\n"},
+    {"  <DATE>", "</DATE>\r\n"},
+    {"  <TIME>", "</TIME>\r\n"},
+    {"  <ATTR>", "</ATTR>\r\n"},
+    {"  <DESC><![CDATA[", "]]></DESC>\r\n"},
+};
+
+}  // namespace
+
+// The opening tags at the current indent, made again when the indent has changed.
+void CXmlWriter::AppendElementStart(std::string& out, int tag) {
+  if (m_openIndent != m_indent) {
+    m_openTags.resize(kTags);
+    for (int t = 0; t < kTags; ++t) m_openTags[t] = m_indentText + std::string(kTagTexts[t].open);
+    m_openIndent = m_indent;
+  }
+  out += m_openTags[tag];
 }
 
-void CXmlWriter::AppendElementEnd(const char* element) {
-  m_block += "</";
-  m_block += element;
-  m_block += ">\n";
+void CXmlWriter::AppendElementEnd(std::string& out, int tag) { out += kTagTexts[tag].close; }
+
+// A name or comment escaped, its "\n" written as CR LF as every line end of the file.
+void CXmlWriter::AppendText(std::string& out, std::string_view text) {
+  if (text.find('\n') == std::string_view::npos) return AppendEscapedMarkup(out, text);
+  m_scratch.clear();
+  AppendEscapedMarkup(m_scratch, text);
+  AppendCrLf(out, m_scratch);
 }
 
-// The item's opening line, its elements and, for an item that holds no others, its
-// closing line go to the file in one write.
+// The item goes straight into the file's buffer, its line ends as the file writes them.
+// One conversion of the time serves the date and the time.
 bool CXmlWriter::WriteItem(const CFileItem& item, const std::string& comment) {
+  if (!m_file.IsOpen()) return false;
   const uint32_t a = item.m_attributes;
   const bool volumeRef = (a & kAttrVolumeRow) != 0;
   const bool folder = (a & kAttrDirectory) != 0;
   const uint32_t columns = m_config.columns;
-  m_block.clear();
-  m_block += m_indentText;
-  m_block += "<ITEM ItemType=\"";
-  m_block += ItemType(a);
-  m_block += "\">\n";
-  Indent(2);
-  AppendElementStart("NAME");
+  std::string& out = m_file.Buffer();
+  out += m_indentText;
+  out += "<ITEM ItemType=\"";
+  out += ItemType(a);
+  out += "\">\r\n";
+  AppendElementStart(out, kName);
   if (m_show == kShowAsStored)
-    AppendEscapedMarkup(m_block, item.m_name);
+    AppendText(out, item.m_name);
   else
-    AppendEscapedMarkup(m_block, DisplayName(item.m_name, folder, m_show));
-  AppendElementEnd("NAME");
+    AppendText(out, DisplayName(item.m_name, folder, m_show));
+  AppendElementEnd(out, kName);
   if (columns & 0x02) {
-    AppendElementStart("MARK");
-    AppendNumberOf(volumeRef ? 0u : unsigned(item.m_rating));
-    AppendElementEnd("MARK");
+    AppendElementStart(out, kMark);
+    char digits[16];
+    const unsigned mark = volumeRef ? 0u : unsigned(item.m_rating);
+    out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, mark).ptr - digits));
+    AppendElementEnd(out, kMark);
   }
   if (columns & 0x04) {
-    AppendElementStart("SIZE");
-    AppendSizeText(m_block, item.m_size, m_config.bytesOnly != 0);
-    AppendElementEnd("SIZE");
+    AppendElementStart(out, kSize);
+    AppendSizeText(out, item.m_size, m_config.bytesOnly != 0);
+    AppendElementEnd(out, kSize);
   }
   if (columns & 0x08) {
-    AppendElementStart("DATE");
-    AppendDateFixed(m_block, item.m_time);
-    AppendElementEnd("DATE");
-    AppendElementStart("TIME");
-    AppendTimeFixed(m_block, item.m_time);
-    AppendElementEnd("TIME");
+    LocalTime local;
+    const bool known = FileTimeToLocal(item.m_time, &local);
+    AppendElementStart(out, kDate);
+    if (known) AppendDateFixed(out, local);
+    AppendElementEnd(out, kDate);
+    AppendElementStart(out, kTime);
+    if (known) AppendTimeFixed(out, local);
+    AppendElementEnd(out, kTime);
   }
   if ((columns & 0x10) && !volumeRef) {
-    AppendElementStart("ATTR");
-    AppendAttributeLetters(m_block, a);
-    AppendElementEnd("ATTR");
+    AppendElementStart(out, kAttr);
+    AppendAttributeLetters(out, a);
+    AppendElementEnd(out, kAttr);
   }
   if (columns & 0x20) {
-    AppendElementStart("DESC");
-    m_block += "<![CDATA[";
-    AppendEscapedMarkup(m_block, comment);
-    m_block += "]]>";
-    AppendElementEnd("DESC");
+    AppendElementStart(out, kDesc);
+    AppendText(out, comment);
+    AppendElementEnd(out, kDesc);
   }
   const bool staysOpen =
       m_categories ? (a & kAttrCategoryRow) != 0 : (a & (kAttrArchiveFile | kAttrDirectory)) != 0;
-  if (!staysOpen) {
-    Indent(-2);
-    m_block += m_indentText;
-    m_block += "</ITEM>\n";
+  if (staysOpen) {
+    Indent(2);
+  } else {
+    out += m_indentText;
+    out += "</ITEM>\r\n";
   }
-  return m_file.Write(m_block);
-}
-
-void CXmlWriter::AppendNumberOf(unsigned value) {
-  char digits[16];
-  m_block.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  return m_file.Wrote();
 }
 
 bool CXmlWriter::EndFolder() { return Close(); }

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/CVolumeRecord.h"
 #include "export/CTextFile.h"
@@ -47,6 +48,8 @@ inline constexpr char kXmlExporterSection[] = "XML Exporter";
 
 class CXmlWriter : public ExportWriter {
  public:
+  struct Tag;
+
   bool Begin(const std::string& path, const std::string& catalogueName, bool categories) override;
   bool Volume(const CVolumeRecord& volume, const std::string& comment) override;
   bool Folder(const CFileItem& entry, const std::string& comment, const std::string& path) override;
@@ -62,9 +65,9 @@ class CXmlWriter : public ExportWriter {
 
  private:
   bool WriteItem(const CFileItem& item, const std::string& comment);
-  void AppendElementStart(const char* element);
-  void AppendElementEnd(const char* element);
-  void AppendNumberOf(unsigned value);
+  void AppendElementStart(std::string& out, int tag);
+  static void AppendElementEnd(std::string& out, int tag);
+  void AppendText(std::string& out, std::string_view text);
   bool Open(const char* type);
   bool Close();
   void Indent(int delta);
@@ -74,7 +77,9 @@ class CXmlWriter : public ExportWriter {
   uint32_t m_show = 0;
   int m_indent = 0;
   std::string m_indentText;
-  std::string m_block;  // the lines of the item being written
+  std::string m_scratch;                // an escaped text that holds line ends
+  std::vector<std::string> m_openTags;  // the elements' opening tags at m_openIndent
+  int m_openIndent = -1;
   bool m_categories = false;
   std::string m_title;
   CVolumeRecord m_volume;

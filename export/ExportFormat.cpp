@@ -1,5 +1,7 @@
 #include "export/ExportFormat.h"
 
+#include <array>
+
 #include "catalogue/CFileItem.h"
 #include "catalogue/CFolderNode.h"
 #include "catalogue/CVolumeRecord.h"
@@ -44,8 +46,15 @@ ExportOptions LoadExportOptions() {
 }
 
 void AppendEscapedMarkup(std::string& out, std::string_view text, bool html) {
+  // The bytes that may need an entity; every other byte costs one look-up.
+  static constexpr auto kMaybe = [] {
+    std::array<bool, 256> maybe{};
+    for (uint8_t c : {'"', '&', '<', '>', '\xA9'}) maybe[c] = true;
+    return maybe;
+  }();
   size_t done = 0;  // bytes of `text` already in `out`
   for (size_t i = 0; i < text.size(); ++i) {
+    if (!kMaybe[uint8_t(text[i])]) continue;
     const char* entity = nullptr;
     switch (text[i]) {
       case '"':

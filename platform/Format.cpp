@@ -1,5 +1,6 @@
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <climits>
@@ -42,10 +43,26 @@ struct PictureToken {
 };
 using CompiledPicture = std::vector<PictureToken>;
 
+// A picture of numbers and literals only ("d.M.yyyy", "H:mm:ss"), as steps over one small
+// buffer: no name, no marker, at most kSteps steps. `ok` false for any other picture.
+struct QuickPicture {
+  static constexpr size_t kSteps = 24;
+  struct Step {
+    char letter = 0;  // 0: `literal` is written
+    uint8_t count = 0;
+    char literal = 0;
+  };
+  bool ok = false;
+  size_t count = 0;
+  Step steps[kSteps];
+};
+
 struct CompiledPictures {
   Pictures texts;
   CompiledPicture date;
   CompiledPicture time;
+  QuickPicture quickDate;
+  QuickPicture quickTime;
   uint32_t generation = 0;  // of g_picturesGeneration when loaded
 };
 
@@ -104,6 +121,23 @@ CompiledPicture CompilePicture(const std::string& picture) {
   return tokens;
 }
 
+QuickPicture MakeQuickPicture(const CompiledPicture& picture) {
+  QuickPicture quick;
+  for (const PictureToken& token : picture) {
+    const bool number =
+        (token.letter == 'd' || token.letter == 'M') ? token.count <= 2 : token.letter != 't';
+    if (token.letter != 0 && (!number || token.count > 255)) return QuickPicture();
+    const size_t steps = token.letter != 0 ? 1 : token.literal.size();
+    if (steps > QuickPicture::kSteps - quick.count) return QuickPicture();
+    if (token.letter != 0)
+      quick.steps[quick.count++] = {token.letter, uint8_t(token.count), 0};
+    else
+      for (char c : token.literal) quick.steps[quick.count++] = {0, 0, c};
+  }
+  quick.ok = true;
+  return quick;
+}
+
 std::shared_ptr<const CompiledPictures> LoadPictures() {
   auto p = std::make_shared<CompiledPictures>();
   const std::string_view key = "Control Panel\\International";
@@ -115,6 +149,8 @@ std::shared_ptr<const CompiledPictures> LoadPictures() {
   if (auto v = reg.GetString(Hive::CurrentUser, key, "s2359")) t.pm = *v;
   p->date = CompilePicture(t.date);
   p->time = CompilePicture(t.time);
+  p->quickDate = MakeQuickPicture(p->date);
+  p->quickTime = MakeQuickPicture(p->time);
   p->generation = g_picturesGeneration.load(std::memory_order_acquire);
   return p;
 }
@@ -139,50 +175,91 @@ int DaysInMonth(int y, int m) {
   return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
 }
 
-// `value` in decimal, zero-padded to `width` digits ("%0*d"); widths here are 1 to 4.
-void AppendPadded(std::string& out, int value, int width) {
-  char buf[24];
-  if (value < 0 || width > 12) {
-    out.append(buf, size_t(std::snprintf(buf, sizeof buf, "%0*d", width, value)));
-    return;
+// append(pointer, pointer) would go through a temporary string: append by length.
+void AppendRange(std::string& out, const char* begin, const char* end) {
+  out.append(begin, size_t(end - begin));
+}
+
+// `value` in decimal, zero-padded to `width` digits ("%0*u"), written at `p`; at most 10
+// characters for the widths here (1 to 4). Returns the end.
+char* WritePadded(char* p, unsigned v, int width) {
+  if (v < 100 && width <= 2) {
+    if (v >= 10 || width == 2) {
+      p[0] = char('0' + v / 10);
+      p[1] = char('0' + v % 10);
+      return p + 2;
+    }
+    *p = char('0' + v);
+    return p + 1;
   }
-  char* const end = buf + sizeof buf;
-  char* p = end;
-  unsigned v = unsigned(value);
+  char digits[12];
+  char* const end = digits + sizeof digits;
+  char* q = end;
   do {
-    *--p = char('0' + v % 10);
+    *--q = char('0' + v % 10);
     v /= 10;
   } while (v != 0);
-  while (end - p < width) *--p = '0';
-  out.append(p, end);
+  while (end - q < width) *--q = '0';
+  std::memcpy(p, q, size_t(end - q));
+  return p + (end - q);
+}
+
+// WritePadded for any int (widths up to 4): at most 16 characters.
+char* WriteSigned(char* p, int value, int width) {
+  if (value >= 0) return WritePadded(p, unsigned(value), width);
+  return p + std::snprintf(p, 16, "%0*d", width, value);
+}
+
+void AppendPadded(std::string& out, int value, int width) {
+  char buf[16];
+  AppendRange(out, buf, WriteSigned(buf, value, width));
 }
 
 void AppendAnsi(std::string& out, const char* utf8, size_t limit = std::string::npos) {
   out += Utf8ToAnsi(utf8).substr(0, limit);
 }
 
+// The number and its width of a numeric run ("d", "dd", "M", "MM", "y", "yy", "yyyy", "h",
+// "hh", "H", "HH", "m", "mm", "s", "ss"); false for names and markers.
+inline bool NumericField(const LocalTime& t, char letter, size_t count, int* value, int* width) {
+  const int w = count >= 2 ? 2 : 1;
+  switch (letter) {
+    case 'd':
+      *value = t.day, *width = int(count);
+      return count <= 2;
+    case 'M':
+      *value = t.month, *width = int(count);
+      return count <= 2;
+    case 'y':
+      *value = count <= 2 ? t.year % 100 : t.year, *width = count <= 2 ? int(count) : 4;
+      return true;
+    case 'h':
+      *value = t.hour % 12 == 0 ? 12 : t.hour % 12, *width = w;
+      return true;
+    case 'H':
+      *value = t.hour, *width = w;
+      return true;
+    case 'm':
+      *value = t.minute, *width = w;
+      return true;
+    case 's':
+      *value = t.second, *width = w;
+      return true;
+    default:
+      return false;
+  }
+}
+
 // One run of a picture letter ("dd", "MMMM", ...) turned into text.
 void AppendField(std::string& out, const LocalTime& t, char letter, size_t count,
                  const Pictures& p) {
+  int value = 0, width = 0;
+  if (NumericField(t, letter, count, &value, &width)) return AppendPadded(out, value, width);
   switch (letter) {
     case 'd':
-      if (count <= 2) return AppendPadded(out, t.day, int(count));
       return AppendAnsi(out, count == 3 ? kDayAbbrev[t.dayOfWeek % 7] : kDayNames[t.dayOfWeek % 7]);
     case 'M':
-      if (count <= 2) return AppendPadded(out, t.month, int(count));
       return AppendAnsi(out, kMonthNames[(t.month + 11) % 12], count == 3 ? 3 : std::string::npos);
-    case 'y':
-      if (count == 1) return AppendPadded(out, t.year % 100, 1);
-      if (count == 2) return AppendPadded(out, t.year % 100, 2);
-      return AppendPadded(out, t.year, 4);
-    case 'h':
-      return AppendPadded(out, t.hour % 12 == 0 ? 12 : t.hour % 12, count >= 2 ? 2 : 1);
-    case 'H':
-      return AppendPadded(out, t.hour, count >= 2 ? 2 : 1);
-    case 'm':
-      return AppendPadded(out, t.minute, count >= 2 ? 2 : 1);
-    case 's':
-      return AppendPadded(out, t.second, count >= 2 ? 2 : 1);
     case 't': {
       const std::string& marker = t.hour < 12 ? p.am : p.pm;
       out += count == 1 ? marker.substr(0, 1) : marker;
@@ -192,14 +269,56 @@ void AppendField(std::string& out, const LocalTime& t, char letter, size_t count
   out.append(count, letter);
 }
 
+// Numbers and literals are gathered in a small buffer: one append per picture, not one
+// per field (a time column is written once per row of a list or an export).
 void AppendPicture(std::string& out, const LocalTime& t, const CompiledPicture& picture,
                    const Pictures& p) {
+  char buf[64];
+  char* q = buf;
   for (const PictureToken& token : picture) {
-    if (token.letter == 0)
-      out += token.literal;
-    else
-      AppendField(out, t, token.letter, token.count, p);
+    if (buf + sizeof buf - q < 16) {  // room for any number
+      AppendRange(out, buf, q);
+      q = buf;
+    }
+    int value = 0, width = 0;
+    if (token.letter == 0 && token.literal.size() <= size_t(buf + sizeof buf - q)) {
+      for (char c : token.literal) *q++ = c;  // a separator or two: no memcpy call
+    } else if (token.letter != 0 && NumericField(t, token.letter, token.count, &value, &width) &&
+               value >= 0) {
+      q = WritePadded(q, unsigned(value), width);
+    } else {
+      AppendRange(out, buf, q);
+      q = buf;
+      if (token.letter == 0)
+        out += token.literal;
+      else
+        AppendField(out, t, token.letter, token.count, p);
+    }
   }
+  AppendRange(out, buf, q);
+}
+
+// What AppendPicture writes for a picture of numbers and literals, in one append.
+void AppendQuickPicture(std::string& out, const LocalTime& t, const QuickPicture& picture) {
+  char buf[QuickPicture::kSteps * 16];
+  char* q = buf;
+  for (size_t i = 0; i < picture.count; ++i) {
+    const QuickPicture::Step& step = picture.steps[i];
+    int value = 0, width = 0;
+    if (step.letter == 0)
+      *q++ = step.literal;
+    else if (NumericField(t, step.letter, step.count, &value, &width))
+      q = WriteSigned(q, value, width);
+  }
+  AppendRange(out, buf, q);
+}
+
+void AppendPicture(std::string& out, const LocalTime& t, const CompiledPictures& p, bool date) {
+  const QuickPicture& quick = date ? p.quickDate : p.quickTime;
+  if (quick.ok)
+    AppendQuickPicture(out, t, quick);
+  else
+    AppendPicture(out, t, date ? p.date : p.time, p.texts);
 }
 
 // Days since 1970-01-01 -> year, month, day (proleptic Gregorian).
@@ -231,10 +350,13 @@ ZoneKey CurrentZone() { return ZoneKey{tzname[0], tzname[1], timezone, daylight}
 
 // The UTC offset of a whole UTC day, or nothing (not uniform) when it changes within
 // the day.
+// Eight bytes: the cache of 4096 days (32 KB) stays within a first-level data cache
+// (days of FILETIMEs fit 32 bits: 1601 is day -134774, the last FILETIME day 21350398).
 struct DayOffset {
-  int64_t day = INT64_MIN;
-  int32_t offset = 0;
-  bool uniform = false;
+  static constexpr int32_t kChanges = INT32_MIN;  // the offset changes within the day
+  int32_t day = INT32_MIN;
+  int32_t offset = kChanges;
+  bool Uniform() const { return offset != kChanges; }
 };
 
 // Days cached per thread, by day number modulo the count: a catalogue's times spread
@@ -256,17 +378,17 @@ bool OffsetAt(int64_t seconds, long* offset) {
 
 void ComputeDayOffset(int64_t day, DayOffset* entry) {
   long first = 0, last = 0;
-  entry->uniform =
+  const bool uniform =
       OffsetAt(day * 86400, &first) && OffsetAt(day * 86400 + 86399, &last) && first == last;
-  entry->offset = int32_t(first);
-  entry->day = day;
+  entry->offset = uniform ? int32_t(first) : DayOffset::kChanges;
+  entry->day = int32_t(day);
 }
 
 DayOffset OffsetOfDay(int64_t day) {
   thread_local std::unique_ptr<OffsetCache> cache;
   if (!cache) cache.reset(new (std::nothrow) OffsetCache);
   DayOffset fresh;
-  if (!cache) {
+  if (!cache || day <= INT32_MIN || day > INT32_MAX) {
     ComputeDayOffset(day, &fresh);
     return fresh;
   }
@@ -301,37 +423,15 @@ bool SlowLocal(int64_t unixSeconds, LocalTime* out) {
   return true;
 }
 
-// The local day (days since 1970-01-01) of `fileTime`, when its UTC day has one offset.
-bool UniformLocalDay(uint64_t fileTime, int64_t* localDay) {
-  if (fileTime == 0) return false;
-  const int64_t seconds = FileTimeToUnix(fileTime);
-  const DayOffset day = OffsetOfDay(FloorDiv(seconds, 86400));
-  if (!day.uniform) return false;
-  *localDay = FloorDiv(seconds + day.offset, 86400);
-  return true;
-}
-
-// A date text depends only on the local day and the pictures: made once per day, kept
-// per thread by day number modulo the count, as the offsets are.
-struct DateText {
-  int64_t day = INT64_MIN;
-  uint32_t generation = 0;
-  uint8_t length = 0;
-  char text[51] = {};
-};
-
-DateText* DateCache() {
-  thread_local std::unique_ptr<DateText[]> cache(new (std::nothrow) DateText[kCachedDays]);
-  return cache.get();
-}
-
 }  // namespace
 
 void AppendSize(std::string& out, uint64_t bytes) {
   char buf[64];
   if (bytes <= 1024) {
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, bytes).ptr);
-    out += " B";
+    char* end = std::to_chars(buf, buf + sizeof buf, bytes).ptr;
+    *end++ = ' ';
+    *end++ = 'B';
+    AppendRange(out, buf, end);
     return;
   }
   const char* unit = " KB";
@@ -355,15 +455,16 @@ void AppendSize(std::string& out, uint64_t bytes) {
     *end++ = '.';
     *end++ = char('0' + hundredths % 100 / 10);
     *end++ = char('0' + hundredths % 10);
-    out.append(buf, end);
+    std::memcpy(end, unit, 3);
+    AppendRange(out, buf, end + 3);
   } else {
     // to_chars with a precision writes what printf's "%.2f" writes.
-    out.append(buf, std::to_chars(buf, buf + sizeof buf,
-                                  double(bytes) / double(uint64_t(1) << shift),
-                                  std::chars_format::fixed, 2)
-                        .ptr);
+    AppendRange(out, buf,
+                std::to_chars(buf, buf + sizeof buf, double(bytes) / double(uint64_t(1) << shift),
+                              std::chars_format::fixed, 2)
+                    .ptr);
+    out += unit;
   }
-  out += unit;
 }
 
 std::string FormatSize(uint64_t bytes, bool emptyForZero) {
@@ -373,12 +474,14 @@ std::string FormatSize(uint64_t bytes, bool emptyForZero) {
 }
 
 void AppendNumber(std::string& out, uint64_t value) {
-  char digits[24];
+  char digits[24], grouped[32];
   const size_t n = size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  char* q = grouped;
   for (size_t i = 0; i < n; ++i) {
-    if (i != 0 && (n - i) % 3 == 0) out += ' ';
-    out += digits[i];
+    if (i != 0 && (n - i) % 3 == 0) *q++ = ' ';
+    *q++ = digits[i];
   }
+  AppendRange(out, grouped, q);
 }
 
 std::string FormatNumber(uint64_t value) {
@@ -397,11 +500,11 @@ int64_t FileTimeToUnix(uint64_t fileTime) {
   return int64_t(fileTime / uint64_t(kTicksPerSecond)) - kUnixEpochSeconds;
 }
 
-bool FileTimeToLocal(uint64_t fileTime, LocalTime* out) {
-  if (fileTime == 0 || out == nullptr) return false;
+// FileTimeToLocal without the last time kept.
+static bool ConvertToLocal(uint64_t fileTime, LocalTime* out) {
   const int64_t seconds = FileTimeToUnix(fileTime);
   const DayOffset day = OffsetOfDay(FloorDiv(seconds, 86400));
-  if (day.uniform) {
+  if (day.Uniform()) {
     const int64_t local = seconds + day.offset;
     const int64_t days = FloorDiv(local, 86400);
     const int64_t inDay = local - days * 86400;
@@ -415,6 +518,22 @@ bool FileTimeToLocal(uint64_t fileTime, LocalTime* out) {
   }
   out->millisecond = int((fileTime % uint64_t(kTicksPerSecond)) / 10000);
   return out->year >= 1601 && out->year <= 30827;
+}
+
+bool FileTimeToLocal(uint64_t fileTime, LocalTime* out) {
+  if (fileTime == 0 || out == nullptr) return false;
+  // The last time converted on this thread: a row shows the date and the time of one
+  // FILETIME, one after the other.
+  thread_local uint64_t lastTime = 0;
+  thread_local ZoneKey lastZone;
+  thread_local LocalTime last;
+  if (fileTime == lastTime && lastZone == CurrentZone()) {
+    *out = last;
+    return true;
+  }
+  if (!ConvertToLocal(fileTime, out)) return false;
+  lastTime = fileTime, lastZone = CurrentZone(), last = *out;
+  return true;
 }
 
 std::optional<uint64_t> LocalToFileTime(const LocalTime& t) {
@@ -449,52 +568,42 @@ std::string FormatPicture(const LocalTime& t, const std::string& picture) {
 
 void AppendDate(std::string& out, uint64_t fileTime) {
   const CompiledPictures& p = CurrentPictures();
-  int64_t localDay = 0;
-  DateText* slot = nullptr;
-  if (DateText* cache = DateCache(); cache != nullptr && UniformLocalDay(fileTime, &localDay)) {
-    slot = &cache[uint64_t(localDay) % kCachedDays];
-    if (slot->day == localDay && slot->generation == p.generation) {
-      out.append(slot->text, slot->length);
-      return;
-    }
-  }
   LocalTime t;
-  if (!FileTimeToLocal(fileTime, &t)) return;
-  const size_t start = out.size();
-  AppendPicture(out, t, p.date, p.texts);
-  if (slot != nullptr && out.size() - start <= sizeof slot->text) {
-    slot->length = uint8_t(out.size() - start);
-    std::memcpy(slot->text, out.data() + start, slot->length);
-    slot->day = localDay;
-    slot->generation = p.generation;
-  }
+  if (FileTimeToLocal(fileTime, &t)) AppendPicture(out, t, p, true);
 }
 
 void AppendTime(std::string& out, uint64_t fileTime) {
-  LocalTime t;
-  if (!FileTimeToLocal(fileTime, &t)) return;
   const CompiledPictures& p = CurrentPictures();
-  AppendPicture(out, t, p.time, p.texts);
+  LocalTime t;
+  if (FileTimeToLocal(fileTime, &t)) AppendPicture(out, t, p, false);
+}
+
+void AppendDateFixed(std::string& out, const LocalTime& t) {
+  char buf[64];
+  char* q = WriteSigned(buf, t.day, 2);
+  *q++ = '.';
+  q = WriteSigned(q, t.month, 2);
+  *q++ = '.';
+  AppendRange(out, buf, WriteSigned(q, t.year, 2));
+}
+
+void AppendTimeFixed(std::string& out, const LocalTime& t) {
+  char buf[64];
+  char* q = WriteSigned(buf, t.hour, 2);
+  *q++ = ':';
+  q = WriteSigned(q, t.minute, 2);
+  *q++ = ':';
+  AppendRange(out, buf, WriteSigned(q, t.second, 2));
 }
 
 void AppendDateFixed(std::string& out, uint64_t fileTime) {
   LocalTime t;
-  if (!FileTimeToLocal(fileTime, &t)) return;
-  AppendPadded(out, t.day, 2);
-  out += '.';
-  AppendPadded(out, t.month, 2);
-  out += '.';
-  AppendPadded(out, t.year, 2);
+  if (FileTimeToLocal(fileTime, &t)) AppendDateFixed(out, t);
 }
 
 void AppendTimeFixed(std::string& out, uint64_t fileTime) {
   LocalTime t;
-  if (!FileTimeToLocal(fileTime, &t)) return;
-  AppendPadded(out, t.hour, 2);
-  out += ':';
-  AppendPadded(out, t.minute, 2);
-  out += ':';
-  AppendPadded(out, t.second, 2);
+  if (FileTimeToLocal(fileTime, &t)) AppendTimeFixed(out, t);
 }
 
 std::string FormatDate(uint64_t fileTime) {
@@ -519,7 +628,7 @@ std::string FormatTimeOfDay(int hour, int minute, int second) {
   t.second = second;
   std::string out;
   const CompiledPictures& p = CurrentPictures();
-  AppendPicture(out, t, p.time, p.texts);
+  AppendPicture(out, t, p, false);
   return out;
 }
 

@@ -47,6 +47,9 @@ void AppendDate(std::string& out, uint64_t fileTime);
 void AppendTime(std::string& out, uint64_t fileTime);
 void AppendDateFixed(std::string& out, uint64_t fileTime);
 void AppendTimeFixed(std::string& out, uint64_t fileTime);
+// The fixed forms of a time already converted (one conversion for both).
+void AppendDateFixed(std::string& out, const LocalTime& local);
+void AppendTimeFixed(std::string& out, const LocalTime& local);
 
 // In the user's short date / time formats (HKCU "Control Panel\International" values
 // "sShortDate", "sTimeFormat", Windows picture syntax; defaults "d.M.yyyy", "H:mm:ss").

@@ -91,26 +91,37 @@ bool CNamePattern::MayMatchMasks(std::string_view name, const uint8_t* table) co
 }
 
 bool CNamePattern::Matches(std::string_view name) {
-  name = name.substr(0, name.find('\0'));
   const uint8_t* table = nullptr;
   if (m_kind == kPatternWildcards || m_caseMode == CaseMode::kCodePage)
     table = CodePageLowerTable();
-  if (m_kind == kPatternWildcards && !MayMatchMasks(name, table)) return false;
-  // Folding leaves "." alone, so the unfolded name tells whether it has one.
-  const bool hasDot = name.find('.') != std::string_view::npos;
-  // The folded name goes into a buffer kept between calls: no allocation per name.
-  m_scratch.assign(name);
-  if (table != nullptr) {
-    for (char& c : m_scratch) c = char(table[uint8_t(c)]);
-  } else if (m_caseMode == CaseMode::kAscii) {
-    for (char& c : m_scratch) c = char(FoldAscii(uint8_t(c)));
+  if (m_kind == kPatternWildcards) {
+    name = name.substr(0, name.find('\0'));
+    if (!MayMatchMasks(name, table)) return false;
   }
-  const std::string_view folded = m_scratch;
+  // The folded name goes into a buffer kept between calls (no allocation per name). A
+  // name ends at its first NUL: the fold finds it on its way.
+  m_scratch.assign(name);
+  size_t length = 0;
+  const size_t size = m_scratch.size();
+  char* const bytes = m_scratch.data();
+  if (table != nullptr) {
+    for (; length < size && bytes[length] != '\0'; ++length)
+      bytes[length] = char(table[uint8_t(bytes[length])]);
+  } else if (m_caseMode == CaseMode::kAscii) {
+    for (; length < size && bytes[length] != '\0'; ++length)
+      bytes[length] = char(FoldAscii(uint8_t(bytes[length])));
+  } else {
+    while (length < size && bytes[length] != '\0') ++length;
+  }
+  const std::string_view folded(bytes, length);
   switch (m_kind) {
-    case kPatternWildcards:
+    case kPatternWildcards: {
+      // Folding leaves "." alone, so the unfolded name tells whether it has one.
+      const bool hasDot = name.find('.') != std::string_view::npos;
       for (size_t i = 0; i < m_masks.size(); ++i)
         if (MatchWildcardsCut(folded, m_masks[i], !hasDot && m_maskHasDot[i])) return true;
       return false;
+    }
     case kPatternRegex:
       return m_regex->Matches(folded);
     default:

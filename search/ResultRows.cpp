@@ -58,8 +58,17 @@ void ResultRows::Clear() {
   m_blocks.clear();
   m_count = 0;
   m_text.clear();
-  m_textSizes.clear();
-  m_textUsed = 0;
+  m_folders.clear();
+  m_volumes.clear();
+  m_marks.clear();
+}
+
+void ResultRows::Recycle() {
+  if (m_blocks.size() > 1) m_blocks.resize(1);
+  m_count = 0;
+  if (!m_text.empty() && m_text[0].size > kTextBlock) m_text.clear();  // one long text: not kept
+  if (m_text.size() > 1) m_text.resize(1);
+  if (!m_text.empty()) m_text[0].used = 1;  // reference 0 stays "no text"
   m_folders.clear();
   m_volumes.clear();
   m_marks.clear();
@@ -68,33 +77,33 @@ void ResultRows::Clear() {
 bool ResultRows::StoreText(std::string_view text, uint32_t* ref) {
   *ref = 0;
   if (text.empty()) return true;
-  // Reference 0 means "no text": the first byte of the first block is never handed out.
-  if (m_text.empty() || text.size() > m_textSizes.back() - m_textUsed) {
+  if (m_text.empty() || m_text.back().size > kTextBlock ||
+      text.size() > m_text.back().size - m_text.back().used) {
     if (m_text.size() >= kMaxTextBlocks) return false;
-    const size_t size = std::max(kTextBlock, text.size() + 1);
-    auto block = std::unique_ptr<char[]>(new (std::nothrow) char[size]);
-    if (!block) return false;
+    TextBlock block;
+    block.size = std::max(kTextBlock, text.size() + 1);
+    block.bytes.reset(new (std::nothrow) char[block.size]);
+    if (!block.bytes) return false;
+    // Reference 0 means "no text": the first byte of the first block is never handed out.
+    block.used = m_text.empty() ? 1 : 0;
     try {
       m_text.push_back(std::move(block));
-      m_textSizes.push_back(size);
     } catch (const std::bad_alloc&) {
-      if (m_text.size() > m_textSizes.size()) m_text.pop_back();
       return false;
     }
-    m_textUsed = m_text.size() == 1 ? 1 : 0;
   }
-  const bool own = m_textSizes.back() > kTextBlock;
-  // A text that fills a block of its own starts at offset 0, so any length fits.
-  std::memcpy(m_text.back().get() + m_textUsed, text.data(), text.size());
-  *ref = uint32_t((m_text.size() - 1) << kTextShift) | uint32_t(m_textUsed);
-  // A block of one large text takes nothing more: references reach 1 MiB into a block.
-  m_textUsed = own ? m_textSizes.back() : m_textUsed + text.size();
+  // A text longer than a block gets a block of its own at offset 0 (references reach
+  // 1 MiB into a block), and nothing follows it there.
+  TextBlock& block = m_text.back();
+  std::memcpy(block.bytes.get() + block.used, text.data(), text.size());
+  *ref = uint32_t((m_text.size() - 1) << kTextShift) | uint32_t(block.used);
+  block.used += text.size();
   return true;
 }
 
 std::string_view ResultRows::Text(uint32_t ref, size_t length) const {
   if (ref == 0 || length == 0) return {};
-  return {m_text[ref >> kTextShift].get() + (ref & (kTextBlock - 1)), length};
+  return {m_text[ref >> kTextShift].bytes.get() + (ref & (kTextBlock - 1)), length};
 }
 
 bool ResultRows::SetVolume(uint32_t slot, uint32_t identity, uint16_t type,
@@ -110,6 +119,11 @@ bool ResultRows::SetVolume(uint32_t slot, uint32_t identity, uint16_t type,
 
 const ResultVolume* ResultRows::Volume(uint32_t slot) const {
   return slot < m_volumes.size() && m_volumes[slot].known ? &m_volumes[slot] : nullptr;
+}
+
+bool ResultRows::SameFolder(const ResultFolder& a, const ResultFolder& b) const {
+  return a.slot == b.slot && a.category == b.category &&
+         Text(a.path, a.pathLength) == Text(b.path, b.pathLength);
 }
 
 bool ResultRows::BeginFolder(uint32_t slot, std::string_view path, const CCategoryItem* category) {
@@ -170,28 +184,46 @@ bool ResultRows::Add(const CFileItem& item, EntryKind kind, std::string_view com
 
 bool ResultRows::AppendRows(ResultRows& batch) {
   m_show = batch.m_show;
+  if (m_count == 0 && m_text.empty() && m_folders.empty() && m_volumes.empty()) {
+    std::swap(*this, batch);
+    return true;
+  }
   try {
     for (uint32_t slot = 0; slot < batch.m_volumes.size(); ++slot)
       if (const ResultVolume& v = batch.m_volumes[slot]; v.known && Volume(slot) == nullptr)
         if (!SetVolume(slot, v.identity, v.type, v.name)) return false;
+    // The batch's texts come over one block at a time, each block's texts as one piece:
+    // a reference into batch block b moves by the distance between the two places.
+    std::vector<uint32_t> from(batch.m_text.size()), to(batch.m_text.size());
+    for (size_t b = 0; b < batch.m_text.size(); ++b) {
+      const TextBlock& block = batch.m_text[b];
+      const size_t begin = b == 0 ? 1 : 0;
+      from[b] = uint32_t(b << kTextShift) | uint32_t(begin);
+      if (block.used > begin &&
+          !StoreText(std::string_view(block.bytes.get() + begin, block.used - begin), &to[b]))
+        return false;
+    }
+    const auto move = [&](uint32_t ref) {
+      return ref == 0 ? 0 : ref - from[ref >> kTextShift] + to[ref >> kTextShift];
+    };
     std::vector<uint32_t> folders(batch.m_folders.size());
     for (size_t f = 0; f < batch.m_folders.size(); ++f) {
-      const ResultFolder& from = batch.m_folders[f];
-      if (!BeginFolder(from.slot, batch.Text(from.path, from.pathLength), from.category))
-        return false;
+      ResultFolder folder = batch.m_folders[f];
+      folder.path = move(folder.path);
+      if (m_folders.empty() || !SameFolder(m_folders.back(), folder)) m_folders.push_back(folder);
       folders[f] = uint32_t(m_folders.size() - 1);
     }
     for (size_t i = 0; i < batch.Size(); ++i) {
       ResultRow row = batch.Row(i);
       row.folder = folders[row.folder];
-      if (!StoreText(batch.Name(i), &row.name) || !StoreText(batch.Comment(i), &row.comment) ||
-          !PushRow(row))
-        return false;
+      row.name = move(row.name);
+      row.comment = move(row.comment);
+      if (!PushRow(row)) return false;
     }
   } catch (const std::bad_alloc&) {
     return false;
   }
-  batch.Clear();
+  batch.Recycle();
   return true;
 }
 
@@ -315,7 +347,7 @@ void ResultRows::Permute(std::vector<uint32_t> order) {
 
 size_t ResultRows::MemoryBytes() const {
   size_t bytes = m_blocks.size() * kRowsPerBlock * sizeof(ResultRow);
-  for (size_t size : m_textSizes) bytes += size;
+  for (const TextBlock& block : m_text) bytes += block.size;
   bytes += m_folders.capacity() * sizeof(ResultFolder);
   return bytes + m_volumes.capacity() * sizeof(ResultVolume);
 }

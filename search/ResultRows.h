@@ -122,8 +122,12 @@ class ResultRows {
   // Appends a row of the current folder; `item` gives every field but the comment.
   // False when memory ran out (nothing is added then).
   bool Add(const CFileItem& item, EntryKind kind, std::string_view comment = {});
-  // Appends every row of `batch` (its folders and volumes with them) and empties it.
+  // Appends every row of `batch` (its folders and volumes with them) and empties it
+  // (Recycle: the batch is filled again).
   bool AppendRows(ResultRows& batch);
+  // Empties the rows but keeps one block of rows and one of texts for the next rows: a
+  // batch filled again and again writes to memory it already has.
+  void Recycle();
 
   const ResultRow& Row(size_t index) const {
     return m_blocks[index >> kRowShift][index & kRowMask];
@@ -164,13 +168,19 @@ class ResultRows {
   // Stores `text`; its reference in `*ref` (0 for an empty text).
   bool StoreText(std::string_view text, uint32_t* ref);
   std::string_view Text(uint32_t ref, size_t length) const;
+  bool SameFolder(const ResultFolder& a, const ResultFolder& b) const;
   bool PushRow(const ResultRow& row);
+
+  // A text block: 1 MiB of texts, or one text longer than that alone at offset 0.
+  struct TextBlock {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    size_t used = 0;
+  };
 
   std::vector<std::unique_ptr<ResultRow[]>> m_blocks;
   size_t m_count = 0;
-  std::vector<std::unique_ptr<char[]>> m_text;
-  std::vector<size_t> m_textSizes;  // size of each text block
-  size_t m_textUsed = 0;            // bytes used in the last text block
+  std::vector<TextBlock> m_text;
   std::vector<ResultFolder> m_folders;
   std::vector<ResultVolume> m_volumes;
   std::vector<bool> m_marks;

@@ -70,8 +70,18 @@ class CSearchRun {
   const CVolumeRecord* VolumeOf(uint32_t slot);
   // The comment column of an entry (message 320 when it cannot be read).
   std::string CommentLine(const CFileItem& item, EntryKind kind, const CVolumeRecord* volume);
-  // Adds a row to `rows` (the batch, or the candidates in duplicates mode).
-  bool AddRow(ResultRows& rows, const CFileItem& item, EntryKind kind, std::string_view path,
+  // Rows going into one container, and the folder its last row began (the walk's path
+  // changes only at a folder or a volume: the rows in between need no path compared).
+  struct RowTarget {
+    ResultRows rows;
+    uint64_t folderSerial = 0;
+    void Clear() {
+      rows.Clear();
+      folderSerial = 0;
+    }
+  };
+  // Adds a row to `target` (the batch, or the candidates in duplicates mode).
+  bool AddRow(RowTarget& target, const CFileItem& item, EntryKind kind, std::string_view path,
               uint32_t slot, const CCategoryItem* category, std::string_view comment);
   void Found(const CFileItem& item, EntryKind kind, std::string_view path, uint32_t slot,
              const CCategoryItem* category);
@@ -93,15 +103,17 @@ class CSearchRun {
   // The record VolumeOf found last: rows come volume by volume.
   uint32_t m_lastSlot = 0;
   const CVolumeRecord* m_lastVolume = nullptr;
-  ResultRows m_batch;
-  ResultRows m_candidates;
+  RowTarget m_batch;
+  RowTarget m_candidates;
+  // Raised whenever the path of the next row may differ from the last one's (never 0).
+  uint64_t m_folderSerial = 1;
   std::chrono::steady_clock::time_point m_lastFlush = std::chrono::steady_clock::now();
   bool m_outOfMemory = false;
 };
 
 int CSearchRun::Run() {
-  m_batch.SetShow(m_request.show);
-  m_candidates.SetShow(m_request.show);
+  m_batch.rows.SetShow(m_request.show);
+  m_candidates.rows.SetShow(m_request.show);
   m_sink.OnRunStarted();
   m_lock.lock();
   if (m_request.table.count > 0 && m_request.table.file != nullptr) {
@@ -182,6 +194,7 @@ void CSearchRun::WalkVolumesScope() {
 bool CSearchRun::OnWalkStep(WalkStep& step) {
   if (Stopped()) return false;
   Breathe();
+  if (step.file == nullptr) ++m_folderSerial;
   if (int64_t(step.slot) != m_currentSlot) {
     m_currentSlot = step.slot;
     m_currentFolder = nullptr;
@@ -253,6 +266,7 @@ bool CSearchRun::OnCategoryNode(CTreeNode* node, int event) {
   while (!inside.empty() && inside.front() == '\\') inside.remove_prefix(1);
   std::string path = entry->m_volumeName + "\\" + std::string(inside);
   if (path.back() != '\\') path += '\\';  // as the walk's paths: each folder followed by "\"
+  ++m_folderSerial;
   Found(entry->m_item, kind, path, entry->m_slot, entry);
   return !m_outOfMemory;
 }
@@ -283,16 +297,21 @@ std::string CSearchRun::CommentLine(const CFileItem& item, EntryKind kind,
   return {};
 }
 
-bool CSearchRun::AddRow(ResultRows& rows, const CFileItem& item, EntryKind kind,
+bool CSearchRun::AddRow(RowTarget& target, const CFileItem& item, EntryKind kind,
                         std::string_view path, uint32_t slot, const CCategoryItem* category,
                         std::string_view comment) {
-  if (rows.Volume(slot) == nullptr) {
-    const CVolumeRecord* volume = VolumeOf(slot);
-    if (volume != nullptr &&
-        !rows.SetVolume(slot, volume->m_fileArea, volume->Type(), volume->m_name))
-      return false;
+  ResultRows& rows = target.rows;
+  if (target.folderSerial != m_folderSerial) {
+    if (rows.Volume(slot) == nullptr) {
+      const CVolumeRecord* volume = VolumeOf(slot);
+      if (volume != nullptr &&
+          !rows.SetVolume(slot, volume->m_fileArea, volume->Type(), volume->m_name))
+        return false;
+    }
+    if (!rows.BeginFolder(slot, path, category)) return false;
+    target.folderSerial = m_folderSerial;
   }
-  return rows.BeginFolder(slot, path, category) && rows.Add(item, kind, comment);
+  return rows.Add(item, kind, comment);
 }
 
 void CSearchRun::Found(const CFileItem& item, EntryKind kind, std::string_view path, uint32_t slot,
@@ -309,20 +328,21 @@ void CSearchRun::Found(const CFileItem& item, EntryKind kind, std::string_view p
   ++m_found;
   // The clock is asked for every 64th row (each folder asks too): a row waits a little
   // longer than the batch delay at most.
-  if ((m_batch.Size() & 63) == 0) Flush(false);
+  if ((m_batch.rows.Size() & 63) == 0) Flush(false);
 }
 
 void CSearchRun::Flush(bool now) {
-  if (m_batch.Empty()) return;
+  if (m_batch.rows.Empty()) return;
   const auto time = std::chrono::steady_clock::now();
-  if (!now && m_batch.Size() < kBatchRows && time - m_lastFlush < kBatchDelay) return;
+  if (!now && m_batch.rows.Size() < kBatchRows && time - m_lastFlush < kBatchDelay) return;
   m_lastFlush = time;
   bool taken = false;
   Unlocked([&] {
-    taken = m_sink.OnRows(m_batch);
+    taken = m_sink.OnRows(m_batch.rows);
     m_sink.OnFoundCount(m_found);
   });
-  m_batch.Clear();
+  m_batch.rows.Recycle();
+  m_batch.folderSerial = 0;
   if (!taken) OutOfMemory();
 }
 
@@ -336,17 +356,19 @@ void CSearchRun::OutOfMemory() {
 
 void CSearchRun::ShowDuplicates() {
   Unlocked([&] { m_sink.OnWaitCursor(true); });
-  const DuplicateGroups groups = GroupDuplicates(m_candidates, m_criteria.duplicates);
+  const ResultRows& candidates = m_candidates.rows;
+  const DuplicateGroups groups = GroupDuplicates(candidates, m_criteria.duplicates);
   Unlocked([&] { m_sink.OnWaitCursor(false); });
   // The count shows the rows listed (candidates without a duplicate are not listed).
   m_found = 0;
   for (uint32_t index : groups.rows) {
-    const CFileItem item = m_candidates.Item(index);
-    const ResultRow& row = m_candidates.Row(index);
-    const uint32_t slot = m_candidates.Slot(index);
+    const CFileItem item = candidates.Item(index);
+    const ResultRow& row = candidates.Row(index);
+    const uint32_t slot = candidates.Slot(index);
     const std::string comment = CommentLine(item, row.kind, VolumeOf(slot));
-    if (!AddRow(m_batch, item, row.kind, m_candidates.Path(index), slot,
-                m_candidates.Category(index), comment))
+    ++m_folderSerial;  // the candidates' rows come in group order, from any folder
+    if (!AddRow(m_batch, item, row.kind, candidates.Path(index), slot, candidates.Category(index),
+                comment))
       return OutOfMemory();
     ++m_found;
     Flush(false);

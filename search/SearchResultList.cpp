@@ -1,6 +1,7 @@
 #include "search/SearchResultList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <numeric>
 #include <vector>
@@ -16,6 +17,23 @@ namespace {
 template <typename T>
 int Order(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+void BlankLineBreak(char& c) {
+  if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+}
+
+// TAB, CR and LF in [p, end) become blanks. Eight bytes at a time: a word is looked at
+// closely only when one of its bytes is below 14 (the test is exact for any byte value).
+void BlankLineBreaks(char* p, char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  for (; end - p >= 8; p += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    if (((word - kOnes * 14) & ~word & kHigh) == 0) continue;
+    for (int k = 0; k < 8; ++k) BlankLineBreak(p[k]);
+  }
+  for (; p < end; ++p) BlankLineBreak(*p);
 }
 
 }  // namespace
@@ -74,16 +92,24 @@ bool SortResultRows(ResultRows& rows, int column, bool ascending) {
   return true;
 }
 
-void WriteResultList(const ResultRows& rows, CBufferedWriter& out) {
+void WriteResultTitles(CBufferedWriter& out) {
   for (int c = 0; c < kResultColumns; ++c) {
     out.Write(ResultColumnTitle(c));
     out.Put('\t');
   }
   out.Put('\n');
+}
+
+void WriteResultRows(const ResultRows& rows, CBufferedWriter& out) {
   for (size_t i = 0; i < rows.Size(); ++i) {
     AppendRowLine(rows, i, out.Buffer());
     out.Wrote();
   }
+}
+
+void WriteResultList(const ResultRows& rows, CBufferedWriter& out) {
+  WriteResultTitles(out);
+  WriteResultRows(rows, out);
 }
 
 void AppendRowLine(const ResultRows& rows, size_t index, std::string& line) {
@@ -91,8 +117,7 @@ void AppendRowLine(const ResultRows& rows, size_t index, std::string& line) {
     const size_t start = line.size();
     rows.AppendColumnText(index, c, line);
     // A TAB, CR or LF inside a name or comment would split the cell or the line.
-    for (size_t k = start; k < line.size(); ++k)
-      if (line[k] == '\t' || line[k] == '\r' || line[k] == '\n') line[k] = ' ';
+    BlankLineBreaks(line.data() + start, line.data() + line.size());
     line += '\t';
   }
   line += '\n';

@@ -43,7 +43,11 @@ bool SortResultRows(ResultRows& rows, int column, bool ascending);
 // Appends the exported line of row `index`: each column's text followed by TAB, then LF.
 // A TAB, CR or LF inside a text is written as a blank.
 void AppendRowLine(const ResultRows& rows, size_t index, std::string& line);
-// Writes the exported bytes of `rows` to `out`.
+// Writes the title line of the export to `out`.
+void WriteResultTitles(CBufferedWriter& out);
+// Writes the exported lines of the rows of `rows` (no title line) to `out`.
+void WriteResultRows(const ResultRows& rows, CBufferedWriter& out);
+// Writes the exported bytes of `rows` to `out`: the title line, then the rows.
 void WriteResultList(const ResultRows& rows, CBufferedWriter& out);
 // The exported bytes of `rows`.
 std::string ResultListText(const ResultRows& rows);

@@ -210,6 +210,21 @@ TEST_F(XmlExportTest, TitleAndCommentsAreEscapedEvenInsideCdata) {
   EXPECT_NE(doc.find("<TYPE>Disketa</TYPE>"), std::string::npos);
 }
 
+// A line end inside a name is written as every line end of the file is, and the name's
+// markup characters are escaped around it.
+TEST_F(XmlExportTest, LineEndsInsideANameBecomeCrLf) {
+  auto w = std::make_shared<qv::CVolumeWriter>(Volume("V", kVolumeFloppy));
+  w->AddFile(File("a\n<b>&\"c", 1));
+  qv::CCatalogueWriter catalogue;
+  catalogue.AddVolume([w](uint32_t start) { return w->Build(start); });
+  Open(catalogue.Build().value(), "n.qvd");
+  const std::string doc = Export(qv::kWhatWholeDatabase);
+  EXPECT_NE(
+      doc.find("    <ITEM ItemType=\"File\">\r\n      <NAME>a\r\n&lt;b&gt;&amp;&quot;c</NAME>\r\n"),
+      std::string::npos)
+      << doc;
+}
+
 TEST_F(XmlExportTest, ThumbnailsSettingChangesNothing) {
   OpenSample();
   SetDword(qv::kXmlExporterSection, "Thumbnails", 0);

@@ -127,6 +127,33 @@ TEST_F(SearchResultListTest, RowsAppendAndCompact) {
   EXPECT_LE(list.MemoryBytes(), 2 * (size_t(4096) * 64 + longPath.size() + (1u << 20)) + 65536);
 }
 
+// The worker fills one batch again and again: every round's names, comments and paths
+// arrive whole, also when a round's texts fill more than one arena block and when they
+// no longer fit the list's current block.
+TEST_F(SearchResultListTest, ABatchFilledAgainKeepsEveryText) {
+  ResultRows list, batch;
+  std::vector<std::string> names, comments, paths;
+  for (int round = 0; round < 12; ++round) {
+    const int count = round == 5 ? 5000 : 300;  // round 5: 5000 comments of 255 bytes
+    for (int i = 0; i < count; ++i) {
+      const std::string path = "V\\r" + std::to_string(round) + "\\" + std::to_string(i / 100);
+      const std::string name = "n" + std::to_string(round) + "_" + std::to_string(i);
+      const std::string comment = i % 3 == 0 ? "" : std::string(255, char('a' + i % 26));
+      ASSERT_TRUE(batch.BeginFolder(1, path));
+      ASSERT_TRUE(batch.Add(Item(name, uint64_t(i)), EntryKind::kFile, comment));
+      names.push_back(name), comments.push_back(comment), paths.push_back(path);
+    }
+    ASSERT_TRUE(list.AppendRows(batch));
+    EXPECT_TRUE(batch.Empty());
+  }
+  ASSERT_EQ(list.Size(), names.size());
+  for (size_t i = 0; i < list.Size(); ++i) {
+    ASSERT_EQ(list.Name(i), names[i]) << i;
+    ASSERT_EQ(list.Comment(i), comments[i]) << i;
+    ASSERT_EQ(list.Path(i), paths[i]) << i;
+  }
+}
+
 TEST_F(SearchResultListTest, SortingKeepsFoldersFirstInBothDirections) {
   ResultRows rows;
   for (const CFileItem& item :

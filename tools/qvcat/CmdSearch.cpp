@@ -62,6 +62,25 @@ bool SplitOperator(std::string_view text, int* op, std::string* value) {
   return false;
 }
 
+// Writes the rows as the run hands them over. qvcat chooses no sort column, so its list
+// keeps the run's order and the export is written without keeping a row.
+class CWritingSink : public qv::ISearchSink {
+ public:
+  explicit CWritingSink(qv::CBufferedWriter& out) : m_out(out) {}
+  void OnClearResults() override {}
+  bool OnRows(qv::ResultRows& batch) override {
+    qv::WriteResultRows(batch, m_out);
+    batch.Recycle();
+    return true;
+  }
+  size_t RowCount() override { return 0; }
+  bool GetRow(size_t, CFileItem*, qv::EntryKind*, uint32_t*) override { return false; }
+  void OnDropRows(const std::vector<bool>&) override {}
+
+ private:
+  qv::CBufferedWriter& m_out;
+};
+
 bool ParseUnsigned(const std::string& text, uint64_t max, uint64_t* out) {
   if (text.empty() || text.size() > 20) return false;
   uint64_t v = 0;
@@ -266,20 +285,32 @@ int RunSearchCommand(const GlobalOptions& global, const ParsedArgs& args) {
 
   qv::CFairLock lock;
   std::atomic<bool> stop{false};
-  qv::CSearchResultsSink sink;
   request.table = volumes;
   request.lock = &lock;
   request.stop = &stop;
   request.criteria = &criteria;
-  request.sink = &sink;
   request.show = qv::ShowSetting();
-  const int run = qv::RunSearch(request);
-  if (run == 1) qv::ShowOutOfMemory();
-  if (run != 0) return kExitFailure;
-  if (global.json) return PrintSearchJson(sink.TakeRows()), kExitOk;
+  if (global.json) {
+    qv::CSearchResultsSink sink;
+    request.sink = &sink;
+    const int run = qv::RunSearch(request);
+    if (run == 1) qv::ShowOutOfMemory();
+    if (run != 0) return kExitFailure;
+    return PrintSearchJson(sink.TakeRows()), kExitOk;
+  }
   qv::CBufferedWriter out;
   if (!OpenOutput(global, args, out)) return kExitFailure;
-  sink.Write(out);
+  qv::WriteResultTitles(out);
+  CWritingSink sink(out);
+  request.sink = &sink;
+  const int run = qv::RunSearch(request);
+  if (run == 1) qv::ShowOutOfMemory();
+  if (run != 0) {
+    // What was written is not the list: no file stays behind as if it were.
+    out.Close();
+    if (args.Has("-o")) std::remove(args.Value("-o").c_str());
+    return kExitFailure;
+  }
   return CloseOutput(args, out) ? kExitOk : kExitFailure;
 }
 
