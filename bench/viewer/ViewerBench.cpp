@@ -26,7 +26,7 @@
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -235,7 +235,7 @@ void BM_FindDialogStop(benchmark::State& state) {
 }
 BENCHMARK(BM_FindDialogStop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// A header click on 1,000,000 rows until the list is shown again: name, size, date.
+// A header click on 1,000,000 rows until the list shows the new order: name, size, date.
 void BM_FindDialogSort(benchmark::State& state) {
   Searching s;
   s.SetMask("*");
@@ -244,8 +244,9 @@ void BM_FindDialogSort(benchmark::State& state) {
   int i = 0;
   CHeartbeat beat;
   for (auto _ : state) {
-    s.dlg->List()->header()->sectionClicked(columns[i++ % 3]);
+    s.dlg->List()->horizontalHeader()->sectionClicked(columns[i++ % 3]);
     QApplication::processEvents();
+    while (s.dlg->Model()->Sorting()) QApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   state.counters["rows"] = double(s.Rows());
   state.counters["stall_ms"] = beat.LongestMs();

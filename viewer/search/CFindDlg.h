@@ -36,7 +36,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
-class QTreeView;
+class QTableView;
 
 namespace qv {
 
@@ -65,8 +65,11 @@ class CFindDlg : public CAnchorDialog {
   // Sets the stop flag and waits (dispatching events) until the run has ended.
   void StopSearch();
   bool IsRunning() const;
-  // A run has ended and its last rows are listed.
-  bool SearchDone() const { return m_runsEnded > 0 && !IsRunning(); }
+  // A run has ended and its last rows are listed in their order.
+  bool SearchDone() const;
+  // Test hook: runs wait after handing over their first rows until Stop (or `hold`
+  // off), so a test meets a run that is surely still going.
+  void HoldRunAfterFirstRows(bool hold);
 
   // Shows the first selected row in the catalogue window (3, double click, Space).
   // `asVolumeRow`: a category row is located through the volume tree.
@@ -88,7 +91,7 @@ class CFindDlg : public CAnchorDialog {
   void UpdateScopes();
 
   CResultListModel* Model() const { return m_model; }
-  QTreeView* List() const { return m_list; }
+  QTableView* List() const { return m_list; }
   CQuorvaneDoc* Document() const;
   const ResultSortState& Sort() const { return m_sort; }
 
@@ -150,7 +153,7 @@ class CFindDlg : public CAnchorDialog {
   QCheckBox* m_attr[6];      // 1012, 1013, 1014, 1015, 1030, 1016
   QCheckBox* m_findInFound;  // 1207
   QLabel* m_count;           // 1203
-  QTreeView* m_list;         // 1008
+  QTableView* m_list;        // 1008
   QLabel* m_status;          // 1044
   QProgressBar* m_progress;  // 1039
   QPushButton* m_search;     // 1

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/DescriptionBlock.h"
@@ -64,6 +64,12 @@ std::vector<std::string> PathComponents(std::string_view path) {
 CQuorvaneDoc* CFindDlg::Document() const { return m_frame ? m_doc : nullptr; }
 
 bool CFindDlg::IsRunning() const { return m_running || m_worker->IsRunning(); }
+
+bool CFindDlg::SearchDone() const {
+  return m_runsEnded > 0 && !IsRunning() && !m_model->Sorting();
+}
+
+void CFindDlg::HoldRunAfterFirstRows(bool hold) { m_sink->HoldAfterFirstRows(hold); }
 
 // ---- following the catalogue window ----
 
@@ -202,6 +208,9 @@ bool CFindDlg::StartSearch() {
   if (!BuildSearchCriteria(fields, &m_criteria)) return false;
   m_criteria.scope = fields.scope;
   m_criteria.findInFound = fields.findInFound != 0;
+  // Find in already found reads the rows as they are shown, so the last sort comes
+  // first; a new search clears the list, which drops a sort that is still running.
+  if (m_criteria.findInFound) m_model->FinishSort();
   if (fields.dateTest) m_date->setText(FromAnsi(DateFieldText(fields.date)));
   if (fields.timeTest) m_time->setText(FromAnsi(TimeFieldText(fields.time)));
   SaveComboHistory(m_what, kSection, "File", kHistoryMax);
@@ -234,6 +243,7 @@ bool CFindDlg::StartSearch() {
 
 void CFindDlg::StopSearch() {
   m_worker->RequestStop();
+  m_sink->Release();
   // The worker may wait for this thread (a message box): events are dispatched.
   while (m_worker->IsRunning())
     QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
@@ -253,7 +263,7 @@ void CFindDlg::Drain() {
 
 void CFindDlg::Apply(FindUpdates& u) {
   if (u.clear) m_model->Clear();
-  if (!u.rows.Empty() && !m_model->Append(u.rows)) ShowOutOfMemory();
+  if (!u.batches.empty() && !m_model->Append(u.batches)) ShowOutOfMemory();
   if (u.haveDrop) m_model->Drop(u.drop);
   if (u.haveCount) m_count->setText(QString::number(u.count));
   if (u.haveStatus) m_status->setText(FromAnsi(u.status));
