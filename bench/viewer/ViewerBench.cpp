@@ -180,9 +180,12 @@ struct Searching : Opened {
     dlg->findChild<QComboBox*>(QStringLiteral("1034"))->setEditText(QString::fromLatin1(mask));
     dlg->findChild<QCheckBox*>(QStringLiteral("1207"))->setChecked(inFound);
   }
+  // Waits as an event loop does (the heartbeat's 5 ms timer wakes it): a loop that
+  // spins would take a core from the worker.
   bool Run() {
     if (!dlg->StartSearch()) return false;
-    while (!dlg->SearchDone()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!dlg->SearchDone())
+      QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return true;
   }
   size_t Rows() const { return dlg->Model()->Rows().Size(); }
@@ -246,7 +249,8 @@ void BM_FindDialogSort(benchmark::State& state) {
   for (auto _ : state) {
     s.dlg->List()->horizontalHeader()->sectionClicked(columns[i++ % 3]);
     QApplication::processEvents();
-    while (s.dlg->Model()->Sorting()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (s.dlg->Model()->Sorting())
+      QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   state.counters["rows"] = double(s.Rows());
   state.counters["stall_ms"] = beat.LongestMs();

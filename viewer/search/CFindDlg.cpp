@@ -120,6 +120,9 @@ CFindDlg::CFindDlg(CMainFrame* main) : CAnchorDialog(main), m_main(main) {
   m_timer = new QTimer(this);
   m_timer->setInterval(100);
   connect(m_timer, &QTimer::timeout, this, [this] { Drain(); });
+  // The end of a run is listed at once, not at the timer's next beat.
+  m_sink->SetOnEnded(
+      [this] { QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection); });
 
   SearchProfile fields;
   fields.kind = StoredKind();

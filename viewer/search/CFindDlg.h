@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QPointer>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,12 @@ class CFindDlg : public CAnchorDialog {
   bool PrepareWorkerTable();
   void Drain();
   void Apply(FindUpdates& updates);
+  // Lists up to about `most` rows of the backlog now and the rest in later turns of the
+  // event loop (appending fresh rows costs the memory they take on); the run's end step
+  // follows the last of them.
+  void ListBacklog(size_t most);
+  void EndRun();
+  void ClearList();
   void OnHeaderClicked(int column);
   void LockMainFrame(bool locked);
   void SaveState();
@@ -176,6 +183,13 @@ class CFindDlg : public CAnchorDialog {
   std::vector<std::unique_ptr<CVolumeRecord>> m_workerVolumes;
   std::vector<CVolumeRecord*> m_workerLoaded;
   QTimer* m_timer;
+  // Rows taken from the sink, not listed yet; the end step waits behind them.
+  static constexpr size_t kSliceRows = 32768;
+  std::deque<ResultRows> m_backlog;
+  bool m_listing = false;      // a later turn is asked to go on listing
+  bool m_endTaken = false;     // the run's end step was taken from the sink
+  bool m_endWaiting = false;   // ... and waits for the backlog
+  bool m_endDuplicates = false;
   int m_runsEnded = 0;
   bool m_running = false;
   bool m_closing = false;

@@ -11,8 +11,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QTableView>
+#include <QTimer>
+#include <cstdint>
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/DescriptionBlock.h"
@@ -92,8 +93,7 @@ void CFindDlg::OnWindowsChanged() {
 void CFindDlg::SetDocumentFrame(CChildFrame* frame) {
   if (m_frame) m_frame->disconnect(this);
   // The rows point into the document they came from: they go with the switch.
-  m_model->Clear();
-  m_count->setText(QStringLiteral("0"));
+  ClearList();
   m_frame = frame;
   m_doc = frame ? frame->Document() : nullptr;
   if (frame) connect(frame, &QObject::destroyed, this, [this] { OnDocumentClosed(); });
@@ -104,8 +104,7 @@ void CFindDlg::OnDocumentClosed() {
   if (m_worker->IsRunning()) StopSearch();
   m_frame = nullptr;
   m_doc = nullptr;
-  m_model->Clear();
-  m_count->setText(QStringLiteral("0"));
+  ClearList();
   m_scopes = ScopeChoice();
   UpdateButtons();
 }
@@ -226,6 +225,7 @@ bool CFindDlg::StartSearch() {
   request.show = Settings().show;
   CollectScope(fields.scope, &request);
   m_running = true;
+  m_endTaken = false;
   m_runsEnded = 0;
   LockMainFrame(true);
   m_search->setText(QStr(kStrStopButton));
@@ -249,12 +249,21 @@ void CFindDlg::StopSearch() {
     QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
   m_worker->Join();
   Drain();
+  ListBacklog(SIZE_MAX);  // everything found before Stop is listed now
 }
 
 void CFindDlg::Drain() {
+  auto apply = [this](FindUpdates& updates) { Apply(updates); };
   // Sampled before the take: a worker that has finished queued everything it will say.
-  const bool finished = !m_worker->IsRunning();
-  m_sink->Take([this](FindUpdates& updates) { Apply(updates); });
+  bool finished = !m_worker->IsRunning();
+  m_sink->Take(apply);
+  if (!finished && m_endTaken) {
+    // The end step is listed; after it the worker waits for nothing and only returns.
+    // What it says on the way out is taken too.
+    m_worker->Join();
+    m_sink->Take(apply);
+    finished = true;
+  }
   if (finished) {
     m_worker->Join();
     m_timer->stop();
@@ -262,18 +271,55 @@ void CFindDlg::Drain() {
 }
 
 void CFindDlg::Apply(FindUpdates& u) {
-  if (u.clear) m_model->Clear();
-  if (!u.batches.empty() && !m_model->Append(u.batches)) ShowOutOfMemory();
+  if (u.clear) ClearList();
+  for (ResultRows& batch : u.batches) m_backlog.push_back(std::move(batch));
   if (u.haveDrop) m_model->Drop(u.drop);
   if (u.haveCount) m_count->setText(QString::number(u.count));
   if (u.haveStatus) m_status->setText(FromAnsi(u.status));
   if (u.haveProgress) m_progress->setValue(u.progress);
   if (u.haveButton) m_search->setText(FromAnsi(u.button));
-  if (!u.ended) return;
+  if (u.ended) {
+    m_endTaken = m_endWaiting = true;
+    m_endDuplicates = u.duplicatesMode;
+  }
+  ListBacklog(kSliceRows);
+}
+
+void CFindDlg::ListBacklog(size_t most) {
+  std::vector<ResultRows> slice;
+  size_t rows = 0;
+  while (!m_backlog.empty() && rows < most) {
+    rows += m_backlog.front().Size();
+    slice.push_back(std::move(m_backlog.front()));
+    m_backlog.pop_front();
+  }
+  if (!slice.empty() && !m_model->Append(slice)) ShowOutOfMemory();
+  if (!m_backlog.empty()) {
+    if (!m_listing) {
+      m_listing = true;
+      QTimer::singleShot(0, this, [this] {
+        m_listing = false;
+        ListBacklog(kSliceRows);
+      });
+    }
+    return;
+  }
+  if (m_endWaiting) EndRun();
+}
+
+void CFindDlg::ClearList() {
+  m_backlog.clear();
+  m_model->Clear();
+  m_count->setText(QStringLiteral("0"));
+}
+
+void CFindDlg::EndRun() {
   // The end: the last rows are in; sort them (duplicates keep their group order).
+  m_endWaiting = false;
+  const bool duplicatesMode = m_endDuplicates;
   m_running = false;
   ++m_runsEnded;
-  if (u.duplicatesMode) m_sort.column = -1;
+  if (duplicatesMode) m_sort.column = -1;
   m_model->Sort(m_sort);
   LockMainFrame(false);
   m_status->setText(FromAnsi(CurrentVolumeText("")));
@@ -297,7 +343,7 @@ void CFindDlg::closeEvent(QCloseEvent* event) {
   if (IsRunning()) StopSearch();
   m_closing = true;
   SaveState();
-  m_model->Clear();
+  ClearList();
   CAnchorDialog::closeEvent(event);
   if (m_main) {
     m_main->SetFindDialog(nullptr);

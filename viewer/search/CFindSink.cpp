@@ -73,9 +73,12 @@ void CFindSink::OnDropRows(const std::vector<bool>& drop) {
 }
 
 void CFindSink::OnRunEnded(bool duplicatesMode) {
-  std::lock_guard guard(m_mutex);
-  m_queued.ended = true;
-  m_queued.duplicatesMode = duplicatesMode;
+  {
+    std::lock_guard guard(m_mutex);
+    m_queued.ended = true;
+    m_queued.duplicatesMode = duplicatesMode;
+  }
+  if (m_onEnded) m_onEnded();
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ class CFindSink : public ISearchSink {
   void OnDropRows(const std::vector<bool>& drop) override;
   void OnRunEnded(bool duplicatesMode) override;
 
+  // Called (on the worker's thread) when the run's end step is queued: the dialog
+  // posts itself a drain. Set before any run.
+  void SetOnEnded(std::function<void()> onEnded) { m_onEnded = std::move(onEnded); }
+
   // Test hook: with `hold`, the run waits after handing over its first rows until
   // Release() (or the hook is switched off), so a test sees a run that is surely going.
   void HoldAfterFirstRows(bool hold);
@@ -71,6 +76,7 @@ class CFindSink : public ISearchSink {
   std::mutex m_mutex;
   std::condition_variable m_released;
   bool m_hold = false;
+  std::function<void()> m_onEnded;
   const ResultRows* m_list;
   FindUpdates m_queued;
 };
