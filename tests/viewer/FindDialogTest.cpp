@@ -9,12 +9,15 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QWindow>
 #include <QTableView>
 #include <algorithm>
 #include <cstdlib>
@@ -193,6 +196,28 @@ TEST(SearchScopes, DefaultsFollowTheWindow) {
   EXPECT_EQ(qv::ApplyScope(3, choice), 3);
   EXPECT_EQ(qv::ApplyScope(0, choice), 1);  // no longer available: the default
   EXPECT_EQ(qv::ApplyScope(-1, choice), 1);
+}
+
+// Escape (Cancel) and the close box close the dialog: it goes, and the program forgets
+// it, so the next 40005 makes a new one.
+TEST_F(FindDialog, EscapeAndTheCloseBoxCloseTheDialog) {
+  Open(WriteCatalogue("escape.qvd"));
+  for (bool escape : {true, false}) {
+    if (m_main->FindDialog() == nullptr) m_main->RunCommand(qv::cmd::kSearch);
+    QPointer<CFindDlg> dlg = m_main->FindDialog();
+    ASSERT_FALSE(dlg.isNull());
+    dlg->show();
+    if (escape) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(dlg, &press);
+    } else {
+      ASSERT_NE(dlg->windowHandle(), nullptr);
+      dlg->windowHandle()->close();  // as the window manager's close box
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dlg.isNull()) << (escape ? "Escape" : "close box");
+    EXPECT_EQ(m_main->FindDialog(), nullptr);
+  }
 }
 
 TEST_F(FindDialog, EnablingRules) {

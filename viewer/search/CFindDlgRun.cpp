@@ -344,7 +344,10 @@ void CFindDlg::closeEvent(QCloseEvent* event) {
   m_closing = true;
   SaveState();
   ClearList();
-  CAnchorDialog::closeEvent(event);
+  // Accepted here: QDialog's handler would call reject(), whose close() is refused while
+  // this close goes on, and would then ignore the event, leaving the dialog shown but
+  // forgotten (a second 40005 made a second one).
+  event->accept();
   if (m_main) {
     m_main->SetFindDialog(nullptr);
     m_main->UpdateActions();
