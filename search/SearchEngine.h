@@ -51,8 +51,8 @@ class ISearchSink {
   // Clear the result list (freeing its rows), disable "Ukázat soubor", show "0".
   virtual void OnClearResults() = 0;
   // Append the rows of `batch` at the end of the list (AppendRows, or the whole
-  // container moved); the run clears the batch afterwards either way. False when the list cannot
-  // hold them: the run stops with message 116.
+  // container moved); the run clears the batch afterwards either way. False when the
+  // list cannot hold them: the run stops with message 116.
   virtual bool OnRows(ResultRows& batch) = 0;
   // The found count ("%lu").
   virtual void OnFoundCount(uint32_t count) {}

@@ -1,8 +1,8 @@
 #include "search/SearchResultList.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
-#include <numeric>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -185,7 +185,8 @@ bool ResultSortOrder(const ResultRows& rows, int column, bool ascending,
       }
     }
     if (column == kResName) {
-      if (!SortByText(keys, ascending, [&rows](uint32_t i) { return rows.Name(i); }, cancel))
+      if (!SortByText(
+              keys, ascending, [&rows](uint32_t i) { return rows.Name(i); }, cancel))
         return false;
     } else {
       std::sort(keys.begin(), keys.end(), KeyBefore);

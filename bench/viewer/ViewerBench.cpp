@@ -25,8 +25,8 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QRadioButton>
-#include <QTimer>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>

@@ -161,12 +161,24 @@ TEST_F(SearchResultListTest, KeyedSortAgreesWithTheRowRule) {
   for (int i = 0; i < 3000; ++i) {
     std::string name;
     switch (next() % 6) {
-      case 0: name = prefix + std::to_string(next() % 50); break;
-      case 1: name = prefix.substr(0, next() % prefix.size()); break;
-      case 2: name = "HOLIDAY REPORT FROM THE " + std::to_string(next() % 50); break;
-      case 3: name = std::string("ab\0", 3) + std::string(next() % 12, 'c'); break;
-      case 4: name = "ab" + std::string(next() % 3, '\0'); break;
-      default: name = "f" + std::to_string(next() % 100); break;
+      case 0:
+        name = prefix + std::to_string(next() % 50);
+        break;
+      case 1:
+        name = prefix.substr(0, next() % prefix.size());
+        break;
+      case 2:
+        name = "HOLIDAY REPORT FROM THE " + std::to_string(next() % 50);
+        break;
+      case 3:
+        name = std::string("ab\0", 3) + std::string(next() % 12, 'c');
+        break;
+      case 4:
+        name = "ab" + std::string(next() % 3, '\0');
+        break;
+      default:
+        name = "f" + std::to_string(next() % 100);
+        break;
     }
     CFileItem item = Item(name, next() % 7, next() % 9 == 0, uint16_t(next() % 3),
                           132000000000000000ull + next() % 5);

@@ -16,9 +16,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
 #include <QWindow>
-#include <QTableView>
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>

@@ -14,9 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 
 #include "catalogue/Profile.h"
 #include "catalogue/ViewerSettings.h"
@@ -121,8 +121,10 @@ CFindDlg::CFindDlg(CMainFrame* main) : CAnchorDialog(main), m_main(main) {
   m_timer->setInterval(100);
   connect(m_timer, &QTimer::timeout, this, [this] { Drain(); });
   // The end of a run is listed at once, not at the timer's next beat.
-  m_sink->SetOnEnded(
-      [this] { QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection); });
+  m_sink->SetOnEnded([this] {
+    QMetaObject::invokeMethod(
+        this, [this] { Drain(); }, Qt::QueuedConnection);
+  });
 
   SearchProfile fields;
   fields.kind = StoredKind();
@@ -291,8 +293,8 @@ void CFindDlg::BuildList() {
   QHeaderView* rows = m_list->verticalHeader();
   rows->hide();
   rows->setSectionResizeMode(QHeaderView::Fixed);
-  const int rowHeight = std::max(m_list->fontMetrics().height(),
-                                 style()->pixelMetric(QStyle::PM_SmallIconSize)) + 4;
+  const int rowHeight =
+      std::max(m_list->fontMetrics().height(), style()->pixelMetric(QStyle::PM_SmallIconSize)) + 4;
   rows->setMinimumSectionSize(rowHeight);
   rows->setDefaultSectionSize(rowHeight);
   m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);

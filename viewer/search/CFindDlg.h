@@ -186,9 +186,9 @@ class CFindDlg : public CAnchorDialog {
   // Rows taken from the sink, not listed yet; the end step waits behind them.
   static constexpr size_t kSliceRows = 32768;
   std::deque<ResultRows> m_backlog;
-  bool m_listing = false;      // a later turn is asked to go on listing
-  bool m_endTaken = false;     // the run's end step was taken from the sink
-  bool m_endWaiting = false;   // ... and waits for the backlog
+  bool m_listing = false;     // a later turn is asked to go on listing
+  bool m_endTaken = false;    // the run's end step was taken from the sink
+  bool m_endWaiting = false;  // ... and waits for the backlog
   bool m_endDuplicates = false;
   int m_runsEnded = 0;
   bool m_running = false;

@@ -66,9 +66,7 @@ CQuorvaneDoc* CFindDlg::Document() const { return m_frame ? m_doc : nullptr; }
 
 bool CFindDlg::IsRunning() const { return m_running || m_worker->IsRunning(); }
 
-bool CFindDlg::SearchDone() const {
-  return m_runsEnded > 0 && !IsRunning() && !m_model->Sorting();
-}
+bool CFindDlg::SearchDone() const { return m_runsEnded > 0 && !IsRunning() && !m_model->Sorting(); }
 
 void CFindDlg::HoldRunAfterFirstRows(bool hold) { m_sink->HoldAfterFirstRows(hold); }
 
@@ -101,7 +99,7 @@ void CFindDlg::SetDocumentFrame(CChildFrame* frame) {
 }
 
 void CFindDlg::OnDocumentClosed() {
-  if (m_worker->IsRunning()) StopSearch();
+  if (IsRunning()) StopSearch();  // also a run whose last rows wait to be listed
   m_frame = nullptr;
   m_doc = nullptr;
   ClearList();

@@ -144,8 +144,9 @@ void CResultListModel::TakeOrder(const std::vector<uint32_t>& order, ArrangedRow
   QModelIndexList to;
   to.reserve(from.size());
   for (const QModelIndex& i : from)
-    to.append(i.isValid() && size_t(i.row()) < place.size() ? index(place[size_t(i.row())], i.column())
-                                                            : QModelIndex());
+    to.append(i.isValid() && size_t(i.row()) < place.size()
+                  ? index(place[size_t(i.row())], i.column())
+                  : QModelIndex());
   changePersistentIndexList(from, to);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
