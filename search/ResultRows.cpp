@@ -242,10 +242,23 @@ std::string_view ResultRows::Comment(size_t index) const {
   return Text(row.comment, row.commentLength);
 }
 
+std::string_view ResultRows::FolderPath(uint32_t folder) const {
+  if (folder >= m_folders.size()) return {};
+  return Text(m_folders[folder].path, m_folders[folder].pathLength);
+}
+
 CFileItem ResultRows::Item(size_t index) const {
-  const ResultRow& row = Row(index);
   CFileItem item;
-  item.m_name = std::string(Name(index));
+  FillItem(index, &item);
+  return item;
+}
+
+void ResultRows::FillItem(size_t index, CFileItem* out) const {
+  const ResultRow& row = Row(index);
+  std::string name = std::move(out->m_name);
+  CFileItem& item = *out = CFileItem();
+  item.m_name = std::move(name);
+  item.m_name.assign(Name(index));
   item.m_attributes = row.attributes;
   item.m_time = row.time;
   item.m_size = row.size;
@@ -259,7 +272,6 @@ CFileItem ResultRows::Item(size_t index) const {
     item.m_entryPos = row.ratingPos - 5 - row.nameLength;
   item.m_rating = row.rating;
   item.m_commentSlot = row.commentSlot;
-  return item;
 }
 
 void ResultRows::AppendColumnText(size_t index, int column, std::string& out) const {
@@ -343,6 +355,37 @@ void ResultRows::Permute(std::vector<uint32_t> order) {
     Row(at) = first;
     order[at] = uint32_t(at);
   }
+}
+
+bool ResultRows::Arrange(const std::vector<uint32_t>& order, ArrangedRows* out) const {
+  out->blocks.clear();
+  out->count = 0;
+  if (order.size() != m_count) return false;
+  try {
+    out->blocks.resize(m_blocks.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (size_t b = 0; b < m_blocks.size(); ++b) {
+    out->blocks[b].reset(new (std::nothrow) ResultRow[kRowsPerBlock]);
+    if (!out->blocks[b]) {
+      out->blocks.clear();
+      return false;
+    }
+  }
+  for (size_t i = 0; i < m_count; ++i)
+    out->blocks[i >> kRowShift][i & kRowMask] = Row(order[i] < m_count ? order[i] : i);
+  out->count = m_count;
+  return true;
+}
+
+bool ResultRows::Adopt(ArrangedRows&& arranged) {
+  if (arranged.count != m_count || arranged.blocks.size() != m_blocks.size()) return false;
+  m_blocks.swap(arranged.blocks);
+  arranged.blocks.clear();
+  arranged.count = 0;
+  m_marks.clear();
+  return true;
 }
 
 size_t ResultRows::MemoryBytes() const {

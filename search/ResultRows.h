@@ -94,6 +94,12 @@ struct ResultVolume {
   std::string name;
 };
 
+// Row records in a new order (ResultRows::Arrange), not yet in their list.
+struct ArrangedRows {
+  std::vector<std::unique_ptr<ResultRow[]>> blocks;
+  size_t count = 0;
+};
+
 class ResultRows {
  public:
   ResultRows();
@@ -139,9 +145,14 @@ class ResultRows {
 
   std::string_view Name(size_t index) const;
   std::string_view Path(size_t index) const;
+  // The folders the rows refer to (ResultRow::folder), with their paths.
+  size_t FolderCount() const { return m_folders.size(); }
+  std::string_view FolderPath(uint32_t folder) const;
   std::string_view Comment(size_t index) const;
   // The row as a file list item (m_folder is nullptr), for matching it again.
   CFileItem Item(size_t index) const;
+  // The same into `item`, whose name keeps its buffer (no allocation per row).
+  void FillItem(size_t index, CFileItem* item) const;
   // The text of `column` as the list shows it.
   std::string ColumnText(size_t index, int column) const;
   // Appends the text of `column` to `out` (the export's path: no temporary strings).
@@ -153,6 +164,13 @@ class ResultRows {
   void Compact();
   // Puts the rows in the order of `order` (a permutation of 0..Size()-1).
   void Permute(std::vector<uint32_t> order);
+  // The row records in the order of `order` (a permutation of 0..Size()-1), made apart
+  // from the list, so another thread can make them while the list is read; Adopt() puts
+  // them in place at once. False when memory ran out.
+  bool Arrange(const std::vector<uint32_t>& order, ArrangedRows* out) const;
+  // Takes records that Arrange made from this list, unchanged since; false (and the
+  // list unchanged) when their count differs.
+  bool Adopt(ArrangedRows&& arranged);
 
   // Bytes held by the rows, folders and texts (for the benchmark).
   size_t MemoryBytes() const;

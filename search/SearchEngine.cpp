@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "catalogue/Categories.h"
@@ -144,13 +145,15 @@ int CSearchRun::Run() {
 }
 
 // Tests the rows already in the list again; those that fail are dropped at the end, all
-// at once, the others keep their order.
+// at once, the others keep their order. The rows are read in place (FoundRows), each
+// into one reused item.
 void CSearchRun::NarrowFound() {
-  size_t count = 0;
+  const ResultRows* rows = nullptr;
   Unlocked([&] {
     m_sink.OnRedraw(false);
-    count = m_sink.RowCount();
+    rows = m_sink.FoundRows();
   });
+  const size_t count = rows != nullptr ? rows->Size() : 0;
   std::vector<bool> drop;
   try {
     drop.assign(count, false);
@@ -160,21 +163,25 @@ void CSearchRun::NarrowFound() {
   }
   m_found = uint32_t(count);
   CCatalogueFile& file = *m_request.table.file;
+  // Only the comment and contents tests read the catalogue and move its position.
+  const bool reads = m_criteria.inComments || m_criteria.inContents;
   CFileItem item;
   for (size_t index = 0; index < count && !Stopped(); ++index) {
-    EntryKind kind = EntryKind::kFile;
-    uint32_t slot = 0;
-    bool have = false;
-    Unlocked([&] { have = m_sink.GetRow(index, &item, &kind, &slot); });
+    rows->FillItem(index, &item);
+    const CVolumeRecord* volume = VolumeOf(rows->Slot(index));
     bool keep = false;
-    if (have) {
-      const CVolumeRecord* volume = VolumeOf(slot);
-      CPositionKeeper restore(file);
-      keep = volume != nullptr && MatchRecord(item, kind, m_criteria, &file, volume);
+    if (volume != nullptr) {
+      std::optional<CPositionKeeper> restore;
+      if (reads) restore.emplace(file);
+      keep = MatchRecord(item, rows->Row(index).kind, m_criteria, &file, volume);
     }
     if (!keep) {
       drop[index] = true;
       --m_found;
+    }
+    if ((index & 0xffff) == 0xffff) {
+      const int percent = int((index + 1) * 100 / count);
+      Unlocked([&] { m_sink.OnProgress(percent); });
     }
     Breathe();
   }

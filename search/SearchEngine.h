@@ -50,9 +50,9 @@ class ISearchSink {
   virtual void OnStatus(const std::string& ansiText) {}
   // Clear the result list (freeing its rows), disable "Ukázat soubor", show "0".
   virtual void OnClearResults() = 0;
-  // Append the rows of `batch` at the end of the list (ResultRows::AppendRows takes
-  // them); the run clears the batch afterwards either way. False when the list cannot
-  // hold them: the run stops with message 116.
+  // Append the rows of `batch` at the end of the list (AppendRows, or the whole
+  // container moved); the run clears the batch afterwards either way. False when the
+  // list cannot hold them: the run stops with message 116.
   virtual bool OnRows(ResultRows& batch) = 0;
   // The found count ("%lu").
   virtual void OnFoundCount(uint32_t count) {}
@@ -67,11 +67,11 @@ class ISearchSink {
   // message 116 to its own thread, a caller on the run's thread shows it on return.
   virtual void OnOutOfMemory() {}
 
-  // Find in already found: the number of rows, one row as an item with its kind and
-  // volume slot (the list holds still meanwhile), and at the end the rows that failed,
-  // dropped at once (the others keep their order).
-  virtual size_t RowCount() = 0;
-  virtual bool GetRow(size_t index, CFileItem* item, EntryKind* kind, uint32_t* slot) = 0;
+  // Find in already found: the rows listed, read by the run without a lock: the list
+  // holds still while a run goes (it changes only through OnDropRows, after the run's
+  // last read); at the end the rows that failed, dropped at once (the others keep their
+  // order). nullptr: no rows.
+  virtual const ResultRows* FoundRows() = 0;
   virtual void OnDropRows(const std::vector<bool>& drop) = 0;
 
   // The run has ended: enable the main window; in duplicates mode forget the sort

@@ -11,7 +11,9 @@
 // buffered writer.
 #pragma once
 
+#include <atomic>
 #include <string>
+#include <vector>
 
 #include "platform/BufferedWriter.h"
 #include "search/ResultRows.h"
@@ -36,6 +38,12 @@ struct ResultSortState {
 int CompareResultColumn(const ResultRows& rows, size_t a, size_t b, int column);
 // True when row `a` belongs before row `b` (the rules above).
 bool ResultRowBefore(const ResultRows& rows, size_t a, size_t b, int column, bool ascending);
+// The order that sorts `rows` by the rules above: position i takes row (*order)[i].
+// Each row's key is taken once (names and paths by their folded bytes, eight at a time,
+// further bytes only for rows that tie), so a comparison touches no row. False when
+// memory ran out or `cancel` was set meanwhile.
+bool ResultSortOrder(const ResultRows& rows, int column, bool ascending,
+                     std::vector<uint32_t>* order, const std::atomic<bool>* cancel = nullptr);
 // Sorts the rows in place; false when the order could not be allocated (the rows keep
 // their order then).
 bool SortResultRows(ResultRows& rows, int column, bool ascending);

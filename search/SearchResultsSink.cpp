@@ -38,18 +38,9 @@ void CSearchResultsSink::OnProgress(int percent) {
   m_progress.push_back(percent);
 }
 
-size_t CSearchResultsSink::RowCount() {
-  std::lock_guard guard(m_mutex);
-  return m_rows.Size();
-}
-
-bool CSearchResultsSink::GetRow(size_t index, CFileItem* item, EntryKind* kind, uint32_t* slot) {
-  std::lock_guard guard(m_mutex);
-  if (index >= m_rows.Size() || item == nullptr || kind == nullptr || slot == nullptr) return false;
-  *item = m_rows.Item(index);
-  *kind = m_rows.Row(index).kind;
-  *slot = m_rows.Slot(index);
-  return true;
+const ResultRows* CSearchResultsSink::FoundRows() {
+  // The rows change only through this sink's calls, which the run makes after its reads.
+  return &m_rows;
 }
 
 void CSearchResultsSink::OnDropRows(const std::vector<bool>& drop) {

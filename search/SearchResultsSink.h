@@ -21,8 +21,7 @@ class CSearchResultsSink : public ISearchSink {
   bool OnRows(ResultRows& batch) override;
   void OnFoundCount(uint32_t count) override;
   void OnProgress(int percent) override;
-  size_t RowCount() override;
-  bool GetRow(size_t index, CFileItem* item, EntryKind* kind, uint32_t* slot) override;
+  const ResultRows* FoundRows() override;
   void OnDropRows(const std::vector<bool>& drop) override;
   void OnRunEnded(bool duplicatesMode) override;
 

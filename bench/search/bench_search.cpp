@@ -88,8 +88,7 @@ class CCountingSink : public qv::ISearchSink {
     rows += batch.Size();
     return true;
   }
-  size_t RowCount() override { return 0; }
-  bool GetRow(size_t, CFileItem*, qv::EntryKind*, uint32_t*) override { return false; }
+  const qv::ResultRows* FoundRows() override { return nullptr; }
   void OnDropRows(const std::vector<bool>&) override {}
   size_t rows = 0;
 };

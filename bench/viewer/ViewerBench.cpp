@@ -26,8 +26,8 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -181,9 +181,12 @@ struct Searching : Opened {
     dlg->findChild<QComboBox*>(QStringLiteral("1034"))->setEditText(QString::fromLatin1(mask));
     dlg->findChild<QCheckBox*>(QStringLiteral("1207"))->setChecked(inFound);
   }
+  // Waits as an event loop does (the heartbeat's 5 ms timer wakes it): a loop that
+  // spins would take a core from the worker.
   bool Run() {
     if (!dlg->StartSearch()) return false;
-    while (!dlg->SearchDone()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!dlg->SearchDone())
+      QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return true;
   }
   size_t Rows() const { return dlg->Model()->Rows().Size(); }
@@ -236,7 +239,7 @@ void BM_FindDialogStop(benchmark::State& state) {
 }
 BENCHMARK(BM_FindDialogStop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// A header click on 1,000,000 rows until the list is shown again: name, size, date.
+// A header click on 1,000,000 rows until the list shows the new order: name, size, date.
 void BM_FindDialogSort(benchmark::State& state) {
   Searching s;
   s.SetMask("*");
@@ -245,8 +248,10 @@ void BM_FindDialogSort(benchmark::State& state) {
   int i = 0;
   CHeartbeat beat;
   for (auto _ : state) {
-    s.dlg->List()->header()->sectionClicked(columns[i++ % 3]);
+    s.dlg->List()->horizontalHeader()->sectionClicked(columns[i++ % 3]);
     QApplication::processEvents();
+    while (s.dlg->Model()->Sorting())
+      QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   state.counters["rows"] = double(s.Rows());
   state.counters["stall_ms"] = beat.LongestMs();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -170,6 +171,73 @@ TEST_F(SearchResultListTest, SortingKeepsFoldersFirstInBothDirections) {
   const std::vector<std::string> before = NamesOf(rows);
   SortResultRows(rows, -1, false);
   EXPECT_EQ(NamesOf(rows), before);
+}
+
+// The keyed sort against the plain rule (a stable sort by ResultRowBefore): names that
+// share long prefixes, differ in letter case or length only, hold a zero byte; folders
+// whose paths repeat apart, equal sizes and times; every column, both directions.
+TEST_F(SearchResultListTest, KeyedSortAgreesWithTheRowRule) {
+  ResultRows rows;
+  const std::string prefix = "Holiday report from the ";
+  const char* const paths[] = {"D\\b\\", "D\\A\\", "D\\a\\", "D\\a\\x\\"};
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xffff;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    std::string name;
+    switch (next() % 6) {
+      case 0:
+        name = prefix + std::to_string(next() % 50);
+        break;
+      case 1:
+        name = prefix.substr(0, next() % prefix.size());
+        break;
+      case 2:
+        name = "HOLIDAY REPORT FROM THE " + std::to_string(next() % 50);
+        break;
+      case 3:
+        name = std::string("ab\0", 3) + std::string(next() % 12, 'c');
+        break;
+      case 4:
+        name = "ab" + std::string(next() % 3, '\0');
+        break;
+      default:
+        name = "f" + std::to_string(next() % 100);
+        break;
+    }
+    CFileItem item = Item(name, next() % 7, next() % 9 == 0, uint16_t(next() % 3),
+                          132000000000000000ull + next() % 5);
+    Add(rows, item, paths[(i / 7 + next() % 2) % 4]);
+  }
+  std::vector<uint32_t> order;
+  for (int column = 0; column < kResultColumns; ++column) {
+    for (bool ascending : {true, false}) {
+      std::vector<uint32_t> expected(rows.Size());
+      for (uint32_t i = 0; i < expected.size(); ++i) expected[i] = i;
+      std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+        return ResultRowBefore(rows, a, b, column, ascending);
+      });
+      ASSERT_TRUE(ResultSortOrder(rows, column, ascending, &order));
+      EXPECT_EQ(order, expected) << "column " << column << (ascending ? " up" : " down");
+    }
+  }
+  // Arranged apart and adopted, the rows stand as Permute puts them.
+  ASSERT_TRUE(ResultSortOrder(rows, kResName, true, &order));
+  const std::vector<std::string> before = NamesOf(rows);
+  ArrangedRows arranged;
+  ASSERT_TRUE(rows.Arrange(order, &arranged));
+  EXPECT_EQ(NamesOf(rows), before);  // the list is unchanged until it adopts them
+  ASSERT_TRUE(rows.Adopt(std::move(arranged)));
+  const std::vector<std::string> after = NamesOf(rows);
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], before[order[i]]);
+  ArrangedRows stale;
+  ASSERT_TRUE(rows.Arrange(order, &stale));
+  Add(rows, Item("late", 1));
+  EXPECT_FALSE(rows.Adopt(std::move(stale)));  // made before the list changed
+  std::atomic<bool> cancel{true};
+  EXPECT_FALSE(ResultSortOrder(rows, kResName, true, &order, &cancel));
 }
 
 TEST_F(SearchResultListTest, ColumnClicks) {

@@ -9,13 +9,16 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -33,6 +36,7 @@
 #include "catalogue/Profile.h"
 #include "catwriter/CCatalogueWriter.h"
 #include "catwriter/VolumeWriter.h"
+#include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "search/SearchProfile.h"
@@ -192,6 +196,28 @@ TEST(SearchScopes, DefaultsFollowTheWindow) {
   EXPECT_EQ(qv::ApplyScope(3, choice), 3);
   EXPECT_EQ(qv::ApplyScope(0, choice), 1);  // no longer available: the default
   EXPECT_EQ(qv::ApplyScope(-1, choice), 1);
+}
+
+// Escape (Cancel) and the close box close the dialog: it goes, and the program forgets
+// it, so the next 40005 makes a new one.
+TEST_F(FindDialog, EscapeAndTheCloseBoxCloseTheDialog) {
+  Open(WriteCatalogue("escape.qvd"));
+  for (bool escape : {true, false}) {
+    if (m_main->FindDialog() == nullptr) m_main->RunCommand(qv::cmd::kSearch);
+    QPointer<CFindDlg> dlg = m_main->FindDialog();
+    ASSERT_FALSE(dlg.isNull());
+    dlg->show();
+    if (escape) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(dlg, &press);
+    } else {
+      ASSERT_NE(dlg->windowHandle(), nullptr);
+      dlg->windowHandle()->close();  // as the window manager's close box
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dlg.isNull()) << (escape ? "Escape" : "close box");
+    EXPECT_EQ(m_main->FindDialog(), nullptr);
+  }
 }
 
 TEST_F(FindDialog, EnablingRules) {
@@ -404,8 +430,8 @@ TEST_F(FindDialog, ShowSortAndFindInFound) {
   ASSERT_TRUE(Search());
   EXPECT_EQ(Find<QLabel>(m_dlg, 1203)->text(), QStringLiteral("10"));  // 6 + docs + 2 + x
   // Sorting by size, then descending.
-  m_dlg->List()->header()->sectionClicked(qv::kResSize);
-  m_dlg->List()->header()->sectionClicked(qv::kResSize);
+  m_dlg->List()->horizontalHeader()->sectionClicked(qv::kResSize);
+  m_dlg->List()->horizontalHeader()->sectionClicked(qv::kResSize);
   EXPECT_EQ(m_dlg->Model()->Rows().Name(0), "docs");  // folders first in both directions
   EXPECT_EQ(m_dlg->Model()->Rows().Name(1), "rated.doc");
   // Show: the file row is selected in the catalogue window's list.
@@ -445,13 +471,14 @@ TEST_F(FindDialog, LiveRowsStopAndShowMidRun) {
   Open(WriteCatalogue("big.qvd", 100000));
   SetWhat(QStringLiteral("*"));
   RadioOf(m_dlg, 1028)->setChecked(true);
+  // The run waits after its first rows until Stop: it is surely going when looked at.
+  m_dlg->HoldRunAfterFirstRows(true);
   ASSERT_TRUE(m_dlg->StartSearch());
   EXPECT_EQ(Push(m_dlg, 1)->text(), qv::QStr(170));
   EXPECT_FALSE(m_main->MdiArea()->isEnabled());
   EXPECT_FALSE(m_main->Action(qv::cmd::kSearch)->isEnabled());
   // Rows arrive while the run goes on.
   ASSERT_TRUE(WaitFor([this] { return m_dlg->Model()->rowCount() > 0; }));
-  // The first batch comes within 100 ms; the walk of 100,000 files takes longer.
   ASSERT_TRUE(m_dlg->IsRunning());
   {
     // Showing a row mid-run selects it in the catalogue window.
@@ -475,6 +502,63 @@ TEST_F(FindDialog, LiveRowsStopAndShowMidRun) {
   ASSERT_TRUE(m_dlg->StartSearch());
   m_main->close();
   EXPECT_EQ(m_main->FindDialog(), nullptr);
+}
+
+// A list long enough to be sorted on the sort thread: the old order stays until the
+// new one is taken in one step, the newest of several clicks wins, and the selection
+// and the current row follow their rows.
+TEST(ResultListModel, SortsApartAndTakesTheNewestOrder) {
+  qv::CResultListModel model;
+  qvtest::CModelChecks checks{&model};
+  std::vector<qv::ResultRows> batches(1);
+  const int count = int(qv::CResultListModel::kSortInPlaceRows) + 5000;
+  for (int i = 0; i < count; ++i) {
+    CFileItem item;
+    item.m_name = "n" + std::to_string((i * 7919) % count);
+    item.m_size = uint64_t(i % 100);
+    item.m_attributes = 0x20;
+    ASSERT_TRUE(batches[0].BeginFolder(0, "V\\"));
+    ASSERT_TRUE(batches[0].Add(item, qv::EntryKind::kFile));
+  }
+  ASSERT_TRUE(model.Append(batches));
+  QTableView view;
+  view.setModel(&model);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  const std::set<std::string> picked = {std::string(model.Rows().Name(10)),
+                                        std::string(model.Rows().Name(20))};
+  for (int row : {10, 20})
+    view.selectionModel()->select(model.index(row, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  view.selectionModel()->setCurrentIndex(model.index(20, 3), QItemSelectionModel::NoUpdate);
+  const std::string current(model.Rows().Name(20));
+
+  const std::string first(model.Rows().Name(0));
+  qv::ResultSortState sort;
+  sort.column = qv::kResSize;
+  model.Sort(sort);
+  ASSERT_TRUE(model.Sorting());
+  EXPECT_EQ(model.Rows().Name(0), first);  // shown in the old order meanwhile
+  sort.column = qv::kResName;
+  model.Sort(sort);
+  sort.ascending = false;
+  model.Sort(sort);  // the newest click
+  ASSERT_TRUE(WaitFor([&model] { return !model.Sorting(); }));
+  std::vector<std::string> names;
+  for (size_t i = 0; i < model.Rows().Size(); ++i) names.emplace_back(model.Rows().Name(i));
+  for (size_t i = 1; i < names.size(); ++i)
+    ASSERT_GE(qv::CompareFolded(names[i - 1], names[i]), 0) << i;
+  std::set<std::string> selected;
+  for (const QModelIndex& i : view.selectionModel()->selectedRows())
+    selected.emplace(model.Rows().Name(size_t(i.row())));
+  EXPECT_EQ(selected, picked);
+  EXPECT_EQ(model.Rows().Name(size_t(view.currentIndex().row())), current);
+  EXPECT_EQ(view.currentIndex().column(), 3);
+  // Clearing while a sort runs drops it.
+  sort.ascending = true;
+  model.Sort(sort);
+  model.Clear();
+  EXPECT_FALSE(model.Sorting());
+  EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST_F(FindDialog, ProfilesSaveRenameRemoveAndCancel) {

@@ -14,8 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 
 #include "catalogue/Profile.h"
 #include "catalogue/ViewerSettings.h"
@@ -119,6 +120,11 @@ CFindDlg::CFindDlg(CMainFrame* main) : CAnchorDialog(main), m_main(main) {
   m_timer = new QTimer(this);
   m_timer->setInterval(100);
   connect(m_timer, &QTimer::timeout, this, [this] { Drain(); });
+  // The end of a run is listed at once, not at the timer's next beat.
+  m_sink->SetOnEnded([this] {
+    QMetaObject::invokeMethod(
+        this, [this] { Drain(); }, Qt::QueuedConnection);
+  });
 
   SearchProfile fields;
   fields.kind = StoredKind();
@@ -273,15 +279,26 @@ void CFindDlg::BuildControls() {
 }
 
 void CFindDlg::BuildList() {
-  m_list = Control(1008, new QTreeView(this));
+  // A table, not a tree: a tree lays out every row again on each insertion and each
+  // sort, which a list of a million rows feels; a table's rows of one fixed height cost
+  // nothing until they are painted.
+  m_list = Control(1008, new QTableView(this));
   auto* header = new CSortHeader(m_list);
-  m_list->setHeader(header);
+  m_list->setHorizontalHeader(header);
   m_list->setModel(m_model);
-  m_list->setRootIsDecorated(false);
-  m_list->setUniformRowHeights(true);
+  m_list->setShowGrid(false);
+  m_list->setWordWrap(false);
+  m_list->setTabKeyNavigation(false);
+  m_list->setCornerButtonEnabled(false);
+  QHeaderView* rows = m_list->verticalHeader();
+  rows->hide();
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  const int rowHeight =
+      std::max(m_list->fontMetrics().height(), style()->pixelMetric(QStyle::PM_SmallIconSize)) + 4;
+  rows->setMinimumSectionSize(rowHeight);
+  rows->setDefaultSectionSize(rowHeight);
   m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_list->setAllColumnsShowFocus(true);
   header->setSectionsClickable(true);
   header->setHighlightSections(false);
   header->setSectionsMovable(false);
@@ -293,10 +310,10 @@ void CFindDlg::BuildList() {
   AddAnchor(m_list, kAnchorWidth | kAnchorHeight);
   if (Settings().oneClickActivate) {
     m_list->setMouseTracking(true);
-    connect(m_list, &QTreeView::clicked, this, [this] { ShowResult(); });
+    connect(m_list, &QTableView::clicked, this, [this] { ShowResult(); });
   }
   connect(header, &QHeaderView::sectionClicked, this, [this](int c) { OnHeaderClicked(c); });
-  connect(m_list, &QTreeView::doubleClicked, this, [this] { ShowResult(); });
+  connect(m_list, &QTableView::doubleClicked, this, [this] { ShowResult(); });
   connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateButtons(); });
   m_list->installEventFilter(this);
@@ -480,7 +497,7 @@ void CFindDlg::SaveState() {
   WriteProfileInt(kSection, "Similar Words", m_similar->isChecked() ? 1 : 0);
   WriteProfileInt(kSection, "Duplicate Files", DuplicateBits());
   SaveWindowPlacement(this, kSection, "Window Position");
-  SaveColumnWidths(m_list->header(), kSection, "h");
+  SaveColumnWidths(m_list->horizontalHeader(), kSection, "h");
 }
 
 CFindDlg* OpenFindDialog(CMainFrame* main) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QPointer>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
-class QTreeView;
+class QTableView;
 
 namespace qv {
 
@@ -65,8 +66,11 @@ class CFindDlg : public CAnchorDialog {
   // Sets the stop flag and waits (dispatching events) until the run has ended.
   void StopSearch();
   bool IsRunning() const;
-  // A run has ended and its last rows are listed.
-  bool SearchDone() const { return m_runsEnded > 0 && !IsRunning(); }
+  // A run has ended and its last rows are listed in their order.
+  bool SearchDone() const;
+  // Test hook: runs wait after handing over their first rows until Stop (or `hold`
+  // off), so a test meets a run that is surely still going.
+  void HoldRunAfterFirstRows(bool hold);
 
   // Shows the first selected row in the catalogue window (3, double click, Space).
   // `asVolumeRow`: a category row is located through the volume tree.
@@ -88,7 +92,7 @@ class CFindDlg : public CAnchorDialog {
   void UpdateScopes();
 
   CResultListModel* Model() const { return m_model; }
-  QTreeView* List() const { return m_list; }
+  QTableView* List() const { return m_list; }
   CQuorvaneDoc* Document() const;
   const ResultSortState& Sort() const { return m_sort; }
 
@@ -112,6 +116,12 @@ class CFindDlg : public CAnchorDialog {
   bool PrepareWorkerTable();
   void Drain();
   void Apply(FindUpdates& updates);
+  // Lists up to about `most` rows of the backlog now and the rest in later turns of the
+  // event loop (appending fresh rows costs the memory they take on); the run's end step
+  // follows the last of them.
+  void ListBacklog(size_t most);
+  void EndRun();
+  void ClearList();
   void OnHeaderClicked(int column);
   void LockMainFrame(bool locked);
   void SaveState();
@@ -150,7 +160,7 @@ class CFindDlg : public CAnchorDialog {
   QCheckBox* m_attr[6];      // 1012, 1013, 1014, 1015, 1030, 1016
   QCheckBox* m_findInFound;  // 1207
   QLabel* m_count;           // 1203
-  QTreeView* m_list;         // 1008
+  QTableView* m_list;        // 1008
   QLabel* m_status;          // 1044
   QProgressBar* m_progress;  // 1039
   QPushButton* m_search;     // 1
@@ -173,6 +183,13 @@ class CFindDlg : public CAnchorDialog {
   std::vector<std::unique_ptr<CVolumeRecord>> m_workerVolumes;
   std::vector<CVolumeRecord*> m_workerLoaded;
   QTimer* m_timer;
+  // Rows taken from the sink, not listed yet; the end step waits behind them.
+  static constexpr size_t kSliceRows = 32768;
+  std::deque<ResultRows> m_backlog;
+  bool m_listing = false;     // a later turn is asked to go on listing
+  bool m_endTaken = false;    // the run's end step was taken from the sink
+  bool m_endWaiting = false;  // ... and waits for the backlog
+  bool m_endDuplicates = false;
   int m_runsEnded = 0;
   bool m_running = false;
   bool m_closing = false;

@@ -11,8 +11,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
+#include <cstdint>
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/DescriptionBlock.h"
@@ -65,6 +66,10 @@ CQuorvaneDoc* CFindDlg::Document() const { return m_frame ? m_doc : nullptr; }
 
 bool CFindDlg::IsRunning() const { return m_running || m_worker->IsRunning(); }
 
+bool CFindDlg::SearchDone() const { return m_runsEnded > 0 && !IsRunning() && !m_model->Sorting(); }
+
+void CFindDlg::HoldRunAfterFirstRows(bool hold) { m_sink->HoldAfterFirstRows(hold); }
+
 // ---- following the catalogue window ----
 
 void CFindDlg::FollowActiveWindow() {
@@ -86,8 +91,7 @@ void CFindDlg::OnWindowsChanged() {
 void CFindDlg::SetDocumentFrame(CChildFrame* frame) {
   if (m_frame) m_frame->disconnect(this);
   // The rows point into the document they came from: they go with the switch.
-  m_model->Clear();
-  m_count->setText(QStringLiteral("0"));
+  ClearList();
   m_frame = frame;
   m_doc = frame ? frame->Document() : nullptr;
   if (frame) connect(frame, &QObject::destroyed, this, [this] { OnDocumentClosed(); });
@@ -95,11 +99,10 @@ void CFindDlg::SetDocumentFrame(CChildFrame* frame) {
 }
 
 void CFindDlg::OnDocumentClosed() {
-  if (m_worker->IsRunning()) StopSearch();
+  if (IsRunning()) StopSearch();  // also a run whose last rows wait to be listed
   m_frame = nullptr;
   m_doc = nullptr;
-  m_model->Clear();
-  m_count->setText(QStringLiteral("0"));
+  ClearList();
   m_scopes = ScopeChoice();
   UpdateButtons();
 }
@@ -202,6 +205,9 @@ bool CFindDlg::StartSearch() {
   if (!BuildSearchCriteria(fields, &m_criteria)) return false;
   m_criteria.scope = fields.scope;
   m_criteria.findInFound = fields.findInFound != 0;
+  // Find in already found reads the rows as they are shown, so the last sort comes
+  // first; a new search clears the list, which drops a sort that is still running.
+  if (m_criteria.findInFound) m_model->FinishSort();
   if (fields.dateTest) m_date->setText(FromAnsi(DateFieldText(fields.date)));
   if (fields.timeTest) m_time->setText(FromAnsi(TimeFieldText(fields.time)));
   SaveComboHistory(m_what, kSection, "File", kHistoryMax);
@@ -217,6 +223,7 @@ bool CFindDlg::StartSearch() {
   request.show = Settings().show;
   CollectScope(fields.scope, &request);
   m_running = true;
+  m_endTaken = false;
   m_runsEnded = 0;
   LockMainFrame(true);
   m_search->setText(QStr(kStrStopButton));
@@ -234,17 +241,27 @@ bool CFindDlg::StartSearch() {
 
 void CFindDlg::StopSearch() {
   m_worker->RequestStop();
+  m_sink->Release();
   // The worker may wait for this thread (a message box): events are dispatched.
   while (m_worker->IsRunning())
     QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
   m_worker->Join();
   Drain();
+  ListBacklog(SIZE_MAX);  // everything found before Stop is listed now
 }
 
 void CFindDlg::Drain() {
+  auto apply = [this](FindUpdates& updates) { Apply(updates); };
   // Sampled before the take: a worker that has finished queued everything it will say.
-  const bool finished = !m_worker->IsRunning();
-  m_sink->Take([this](FindUpdates& updates) { Apply(updates); });
+  bool finished = !m_worker->IsRunning();
+  m_sink->Take(apply);
+  if (!finished && m_endTaken) {
+    // The end step is listed; after it the worker waits for nothing and only returns.
+    // What it says on the way out is taken too.
+    m_worker->Join();
+    m_sink->Take(apply);
+    finished = true;
+  }
   if (finished) {
     m_worker->Join();
     m_timer->stop();
@@ -252,18 +269,55 @@ void CFindDlg::Drain() {
 }
 
 void CFindDlg::Apply(FindUpdates& u) {
-  if (u.clear) m_model->Clear();
-  if (!u.rows.Empty() && !m_model->Append(u.rows)) ShowOutOfMemory();
+  if (u.clear) ClearList();
+  for (ResultRows& batch : u.batches) m_backlog.push_back(std::move(batch));
   if (u.haveDrop) m_model->Drop(u.drop);
   if (u.haveCount) m_count->setText(QString::number(u.count));
   if (u.haveStatus) m_status->setText(FromAnsi(u.status));
   if (u.haveProgress) m_progress->setValue(u.progress);
   if (u.haveButton) m_search->setText(FromAnsi(u.button));
-  if (!u.ended) return;
+  if (u.ended) {
+    m_endTaken = m_endWaiting = true;
+    m_endDuplicates = u.duplicatesMode;
+  }
+  ListBacklog(kSliceRows);
+}
+
+void CFindDlg::ListBacklog(size_t most) {
+  std::vector<ResultRows> slice;
+  size_t rows = 0;
+  while (!m_backlog.empty() && rows < most) {
+    rows += m_backlog.front().Size();
+    slice.push_back(std::move(m_backlog.front()));
+    m_backlog.pop_front();
+  }
+  if (!slice.empty() && !m_model->Append(slice)) ShowOutOfMemory();
+  if (!m_backlog.empty()) {
+    if (!m_listing) {
+      m_listing = true;
+      QTimer::singleShot(0, this, [this] {
+        m_listing = false;
+        ListBacklog(kSliceRows);
+      });
+    }
+    return;
+  }
+  if (m_endWaiting) EndRun();
+}
+
+void CFindDlg::ClearList() {
+  m_backlog.clear();
+  m_model->Clear();
+  m_count->setText(QStringLiteral("0"));
+}
+
+void CFindDlg::EndRun() {
   // The end: the last rows are in; sort them (duplicates keep their group order).
+  m_endWaiting = false;
+  const bool duplicatesMode = m_endDuplicates;
   m_running = false;
   ++m_runsEnded;
-  if (u.duplicatesMode) m_sort.column = -1;
+  if (duplicatesMode) m_sort.column = -1;
   m_model->Sort(m_sort);
   LockMainFrame(false);
   m_status->setText(FromAnsi(CurrentVolumeText("")));
@@ -287,8 +341,11 @@ void CFindDlg::closeEvent(QCloseEvent* event) {
   if (IsRunning()) StopSearch();
   m_closing = true;
   SaveState();
-  m_model->Clear();
-  CAnchorDialog::closeEvent(event);
+  ClearList();
+  // Accepted here: QDialog's handler would call reject(), whose close() is refused while
+  // this close goes on, and would then ignore the event, leaving the dialog shown but
+  // forgotten (a second 40005 made a second one).
+  event->accept();
   if (m_main) {
     m_main->SetFindDialog(nullptr);
     m_main->UpdateActions();

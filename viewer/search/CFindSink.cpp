@@ -1,5 +1,7 @@
 #include "viewer/search/CFindSink.h"
 
+#include <new>
+
 namespace qv {
 
 void CFindSink::OnRunStarted() {
@@ -22,14 +24,32 @@ void CFindSink::OnStatus(const std::string& ansiText) {
 void CFindSink::OnClearResults() {
   std::lock_guard guard(m_mutex);
   m_queued.clear = true;
-  m_queued.rows.Clear();
+  m_queued.batches.clear();
   m_queued.haveCount = true;
   m_queued.count = 0;
 }
 
 bool CFindSink::OnRows(ResultRows& batch) {
-  std::lock_guard guard(m_mutex);
-  return m_queued.rows.AppendRows(batch);
+  // The batch is taken whole; the run goes on with an empty one of the same setting.
+  ResultRows taken;
+  taken.SetShow(batch.Show());
+  std::swap(taken, batch);
+  std::unique_lock lock(m_mutex);
+  try {
+    m_queued.batches.push_back(std::move(taken));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  m_released.wait(lock, [this] { return !m_hold; });
+  return true;
+}
+
+void CFindSink::HoldAfterFirstRows(bool hold) {
+  {
+    std::lock_guard guard(m_mutex);
+    m_hold = hold;
+  }
+  if (!hold) m_released.notify_all();
 }
 
 void CFindSink::OnFoundCount(uint32_t count) {
@@ -44,19 +64,7 @@ void CFindSink::OnProgress(int percent) {
   m_queued.progress = percent;
 }
 
-size_t CFindSink::RowCount() {
-  std::lock_guard guard(m_mutex);
-  return m_list->Size();
-}
-
-bool CFindSink::GetRow(size_t index, CFileItem* item, EntryKind* kind, uint32_t* slot) {
-  std::lock_guard guard(m_mutex);
-  if (index >= m_list->Size()) return false;
-  *item = m_list->Item(index);
-  *kind = m_list->Row(index).kind;
-  *slot = m_list->Slot(index);
-  return true;
-}
+const ResultRows* CFindSink::FoundRows() { return m_list; }
 
 void CFindSink::OnDropRows(const std::vector<bool>& drop) {
   std::lock_guard guard(m_mutex);
@@ -65,9 +73,12 @@ void CFindSink::OnDropRows(const std::vector<bool>& drop) {
 }
 
 void CFindSink::OnRunEnded(bool duplicatesMode) {
-  std::lock_guard guard(m_mutex);
-  m_queued.ended = true;
-  m_queued.duplicatesMode = duplicatesMode;
+  {
+    std::lock_guard guard(m_mutex);
+    m_queued.ended = true;
+    m_queued.duplicatesMode = duplicatesMode;
+  }
+  if (m_onEnded) m_onEnded();
 }
 
 }  // namespace qv

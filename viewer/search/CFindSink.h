@@ -1,10 +1,12 @@
 // CFindSink: the search dialog's side of a run. The worker's notifications are queued
 // under the sink's own mutex and never touch a widget; the dialog's timer takes them
-// (Take) and applies them to the list in one batch. The list's rows are read by the
-// worker only through RowCount/GetRow (find in already found), under the same mutex
-// the dialog holds while it changes them.
+// (Take) and applies them to the list in one go, the mutex released meanwhile. Batches of
+// rows are queued whole (moved, not copied). The worker reads the list's rows only in
+// find in already found, where the dialog leaves them alone until the run's drop.
 #pragma once
 
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@ namespace qv {
 // What the worker said since the dialog last looked.
 struct FindUpdates {
   bool clear = false;
-  ResultRows rows;
+  std::vector<ResultRows> batches;
   bool haveCount = false;
   uint32_t count = 0;
   bool haveStatus = false;
@@ -45,24 +47,36 @@ class CFindSink : public ISearchSink {
   bool OnRows(ResultRows& batch) override;
   void OnFoundCount(uint32_t count) override;
   void OnProgress(int percent) override;
-  size_t RowCount() override;
-  bool GetRow(size_t index, CFileItem* item, EntryKind* kind, uint32_t* slot) override;
+  const ResultRows* FoundRows() override;
   void OnDropRows(const std::vector<bool>& drop) override;
   void OnRunEnded(bool duplicatesMode) override;
 
+  // Called (on the worker's thread) when the run's end step is queued: the dialog
+  // posts itself a drain. Set before any run.
+  void SetOnEnded(std::function<void()> onEnded) { m_onEnded = std::move(onEnded); }
+
+  // Test hook: with `hold`, the run waits after handing over its first rows until
+  // Release() (or the hook is switched off), so a test sees a run that is surely going.
+  void HoldAfterFirstRows(bool hold);
+  void Release() { HoldAfterFirstRows(false); }
+
   // Hands the queued notifications to `apply` (the dialog thread) and starts a new
-  // queue. The mutex stays held while `apply` runs, so the worker never reads rows
-  // that the dialog is changing.
+  // queue; the worker goes on queueing while `apply` runs.
   template <typename Fn>
   void Take(Fn&& apply) {
-    std::lock_guard guard(m_mutex);
-    FindUpdates updates = std::move(m_queued);
-    m_queued = FindUpdates();
+    FindUpdates updates;
+    {
+      std::lock_guard guard(m_mutex);
+      std::swap(updates, m_queued);
+    }
     apply(updates);
   }
 
  private:
   std::mutex m_mutex;
+  std::condition_variable m_released;
+  bool m_hold = false;
+  std::function<void()> m_onEnded;
   const ResultRows* m_list;
   FindUpdates m_queued;
 };
