@@ -121,16 +121,16 @@ bool CXmlWriter::File(const CFileItem& item, const std::string& comment, const s
   return WriteItem(item, comment);
 }
 
+namespace {
+
 // An element of an item: its opening tag (with the two blanks that indent it below the
 // item's line) and its closing tag with the line end, as they go into the file.
-struct CXmlWriter::Tag {
+struct Tag {
   std::string_view open, close;
 };
 
-namespace {
-
 enum TagIndex { kName, kMark, kSize, kDate, kTime, kAttr, kDesc, kTags };
-constexpr CXmlWriter::Tag kTagTexts[kTags] = {
+constexpr Tag kTagTexts[kTags] = {
     {"  <NAME>", "</NAME>\r\n"},
     {"  <MARK>", "</MARK>\r\n"},
     {"  <SIZE>", "</SIZE>\r\n"},

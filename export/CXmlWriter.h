@@ -48,8 +48,6 @@ inline constexpr char kXmlExporterSection[] = "XML Exporter";
 
 class CXmlWriter : public ExportWriter {
  public:
-  struct Tag;
-
   bool Begin(const std::string& path, const std::string& catalogueName, bool categories) override;
   bool Volume(const CVolumeRecord& volume, const std::string& comment) override;
   bool Folder(const CFileItem& entry, const std::string& comment, const std::string& path) override;

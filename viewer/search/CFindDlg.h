@@ -116,10 +116,10 @@ class CFindDlg : public CAnchorDialog {
   bool PrepareWorkerTable();
   void Drain();
   void Apply(FindUpdates& updates);
-  // Lists up to about `most` rows of the backlog now and the rest in later turns of the
-  // event loop (appending fresh rows costs the memory they take on); the run's end step
-  // follows the last of them.
-  void ListBacklog(size_t most);
+  // Lists the backlog for up to kTurnMs of this turn of the event loop (`all`: wholly)
+  // and the rest in later turns: appending rows into fresh memory costs its page
+  // faults. The run's end step follows the last of them.
+  void ListBacklog(bool all);
   void EndRun();
   void ClearList();
   void OnHeaderClicked(int column);
@@ -184,7 +184,8 @@ class CFindDlg : public CAnchorDialog {
   std::vector<CVolumeRecord*> m_workerLoaded;
   QTimer* m_timer;
   // Rows taken from the sink, not listed yet; the end step waits behind them.
-  static constexpr size_t kSliceRows = 32768;
+  static constexpr size_t kSliceRows = 16384;
+  static constexpr qint64 kTurnMs = 20;
   std::deque<ResultRows> m_backlog;
   bool m_listing = false;     // a later turn is asked to go on listing
   bool m_endTaken = false;    // the run's end step was taken from the sink

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,7 +14,6 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
-#include <cstdint>
 
 #include "catalogue/CQuorvaneDoc.h"
 #include "catalogue/DescriptionBlock.h"
@@ -247,7 +247,7 @@ void CFindDlg::StopSearch() {
     QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
   m_worker->Join();
   Drain();
-  ListBacklog(SIZE_MAX);  // everything found before Stop is listed now
+  ListBacklog(true);  // everything found before Stop is listed now
 }
 
 void CFindDlg::Drain() {
@@ -280,24 +280,30 @@ void CFindDlg::Apply(FindUpdates& u) {
     m_endTaken = m_endWaiting = true;
     m_endDuplicates = u.duplicatesMode;
   }
-  ListBacklog(kSliceRows);
+  ListBacklog(false);
 }
 
-void CFindDlg::ListBacklog(size_t most) {
-  std::vector<ResultRows> slice;
-  size_t rows = 0;
-  while (!m_backlog.empty() && rows < most) {
-    rows += m_backlog.front().Size();
-    slice.push_back(std::move(m_backlog.front()));
-    m_backlog.pop_front();
+void CFindDlg::ListBacklog(bool all) {
+  // Slices of about kSliceRows rows, until the turn's time is used up; the list is
+  // painted once per turn.
+  QElapsedTimer turn;
+  turn.start();
+  while (!m_backlog.empty() && (all || turn.elapsed() < kTurnMs)) {
+    std::vector<ResultRows> slice;
+    size_t rows = 0;
+    while (!m_backlog.empty() && rows < kSliceRows) {
+      rows += m_backlog.front().Size();
+      slice.push_back(std::move(m_backlog.front()));
+      m_backlog.pop_front();
+    }
+    if (!m_model->Append(slice)) ShowOutOfMemory();
   }
-  if (!slice.empty() && !m_model->Append(slice)) ShowOutOfMemory();
   if (!m_backlog.empty()) {
     if (!m_listing) {
       m_listing = true;
       QTimer::singleShot(0, this, [this] {
         m_listing = false;
-        ListBacklog(kSliceRows);
+        ListBacklog(false);
       });
     }
     return;
