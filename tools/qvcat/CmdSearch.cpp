@@ -73,8 +73,7 @@ class CWritingSink : public qv::ISearchSink {
     batch.Recycle();
     return true;
   }
-  size_t RowCount() override { return 0; }
-  bool GetRow(size_t, CFileItem*, qv::EntryKind*, uint32_t*) override { return false; }
+  const qv::ResultRows* FoundRows() override { return nullptr; }
   void OnDropRows(const std::vector<bool>&) override {}
 
  private:
