@@ -117,8 +117,10 @@ CFindDlg::CFindDlg(CMainFrame* main) : CAnchorDialog(main), m_main(main) {
   BuildControls();
   BuildList();
   ConnectEnabling();
+  // Rows are taken often, so listing them keeps pace with the worker instead of
+  // following it at the end; each take is cheap (the batches are moved).
   m_timer = new QTimer(this);
-  m_timer->setInterval(100);
+  m_timer->setInterval(25);
   connect(m_timer, &QTimer::timeout, this, [this] { Drain(); });
   // The end of a run is listed at once, not at the timer's next beat.
   m_sink->SetOnEnded([this] {
