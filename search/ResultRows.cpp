@@ -213,13 +213,29 @@ bool ResultRows::AppendRows(ResultRows& batch) {
       if (m_folders.empty() || !SameFolder(m_folders.back(), folder)) m_folders.push_back(folder);
       folders[f] = uint32_t(m_folders.size() - 1);
     }
-    for (size_t i = 0; i < batch.Size(); ++i) {
-      ResultRow row = batch.Row(i);
+    const auto relink = [&](ResultRow& row) {
       row.folder = folders[row.folder];
       row.name = move(row.name);
       row.comment = move(row.comment);
+    };
+    // Whole blocks of the batch change hands when this list ends at a block's end.
+    size_t taken = 0;
+    if ((m_count & kRowMask) == 0 && m_blocks.size() == (m_count >> kRowShift)) {
+      taken = batch.m_count >> kRowShift;
+      m_blocks.reserve(m_blocks.size() + taken + 1);
+      for (size_t b = 0; b < taken; ++b) {
+        ResultRow* rows = batch.m_blocks[b].get();
+        for (size_t i = 0; i < kRowsPerBlock; ++i) relink(rows[i]);
+        m_blocks.push_back(std::move(batch.m_blocks[b]));
+        m_count += kRowsPerBlock;
+      }
+    }
+    for (size_t i = taken << kRowShift; i < batch.Size(); ++i) {
+      ResultRow row = batch.Row(i);
+      relink(row);
       if (!PushRow(row)) return false;
     }
+    batch.m_blocks.erase(batch.m_blocks.begin(), batch.m_blocks.begin() + ptrdiff_t(taken));
   } catch (const std::bad_alloc&) {
     return false;
   }

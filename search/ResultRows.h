@@ -175,9 +175,12 @@ class ResultRows {
   // Bytes held by the rows, folders and texts (for the benchmark).
   size_t MemoryBytes() const;
 
- private:
+  // Rows are kept in blocks of this many. A batch whose rows fill whole blocks, appended
+  // to a list that ends at a block's end, hands its blocks over without a copy.
   static constexpr int kRowShift = 12;  // rows per block: 4096 (256 KB)
   static constexpr size_t kRowsPerBlock = size_t(1) << kRowShift;
+
+ private:
   static constexpr size_t kRowMask = kRowsPerBlock - 1;
   static constexpr int kTextShift = 20;  // text block: 1 MiB; up to 4096 of them
   static constexpr size_t kTextBlock = size_t(1) << kTextShift;

@@ -23,7 +23,9 @@ namespace qv {
 namespace {
 
 // Rows handed to the sink at once, and the longest a found row waits for its batch.
-constexpr size_t kBatchRows = 4096;
+// A batch ends where the list's block of rows ends (the list then takes its rows without
+// a copy), or after kBatchDelay.
+constexpr size_t kBatchRows = ResultRows::kRowsPerBlock;
 constexpr auto kBatchDelay = std::chrono::milliseconds(100);
 
 // One run over one request.
@@ -335,13 +337,14 @@ void CSearchRun::Found(const CFileItem& item, EntryKind kind, std::string_view p
   ++m_found;
   // The clock is asked for every 64th row (each folder asks too): a row waits a little
   // longer than the batch delay at most.
-  if ((m_batch.rows.Size() & 63) == 0) Flush(false);
+  if ((m_found & 63) == 0) Flush(false);
 }
 
 void CSearchRun::Flush(bool now) {
   if (m_batch.rows.Empty()) return;
   const auto time = std::chrono::steady_clock::now();
-  if (!now && m_batch.rows.Size() < kBatchRows && time - m_lastFlush < kBatchDelay) return;
+  // m_found counts the rows listed and batched: the list was cleared at the start.
+  if (!now && (m_found & (kBatchRows - 1)) != 0 && time - m_lastFlush < kBatchDelay) return;
   m_lastFlush = time;
   bool taken = false;
   Unlocked([&] {

@@ -130,28 +130,39 @@ TEST_F(SearchResultListTest, RowsAppendAndCompact) {
 
 // The worker fills one batch again and again: every round's names, comments and paths
 // arrive whole, also when a round's texts fill more than one arena block and when they
-// no longer fit the list's current block.
+// no longer fit the list's current block, and when a round's whole blocks of rows are
+// handed over because the list ends at a block's end (4096 rows a block).
 TEST_F(SearchResultListTest, ABatchFilledAgainKeepsEveryText) {
-  ResultRows list, batch;
-  std::vector<std::string> names, comments, paths;
-  for (int round = 0; round < 12; ++round) {
-    const int count = round == 5 ? 5000 : 300;  // round 5: 5000 comments of 255 bytes
-    for (int i = 0; i < count; ++i) {
-      const std::string path = "V\\r" + std::to_string(round) + "\\" + std::to_string(i / 100);
-      const std::string name = "n" + std::to_string(round) + "_" + std::to_string(i);
-      const std::string comment = i % 3 == 0 ? "" : std::string(255, char('a' + i % 26));
-      ASSERT_TRUE(batch.BeginFolder(1, path));
-      ASSERT_TRUE(batch.Add(Item(name, uint64_t(i)), EntryKind::kFile, comment));
-      names.push_back(name), comments.push_back(comment), paths.push_back(path);
+  const std::vector<std::vector<int>> sequences = {
+      {300, 300, 300, 300, 300, 5000, 300, 300, 300, 300, 300, 300},
+      // empty list: taken whole; aligned: whole block; a round that aligns the list again;
+      // one and a half blocks with long comments; rows after the taken blocks.
+      {4096, 4096, 300, 3796, 6200, 300, 4096},
+  };
+  for (const std::vector<int>& counts : sequences) {
+    ResultRows list, batch;
+    std::vector<std::string> names, comments, paths;
+    for (size_t round = 0; round < counts.size(); ++round) {
+      const bool longComments = counts[round] >= 5000;
+      for (int i = 0; i < counts[round]; ++i) {
+        const std::string path =
+            "V\\r" + std::to_string(round) + "\\" + std::to_string(i / 100);
+        const std::string name = "n" + std::to_string(round) + "_" + std::to_string(i);
+        const std::string comment =
+            i % 3 == 0 ? "" : std::string(longComments ? 255 : 10, char('a' + i % 26));
+        ASSERT_TRUE(batch.BeginFolder(1, path));
+        ASSERT_TRUE(batch.Add(Item(name, uint64_t(i)), EntryKind::kFile, comment));
+        names.push_back(name), comments.push_back(comment), paths.push_back(path);
+      }
+      ASSERT_TRUE(list.AppendRows(batch));
+      EXPECT_TRUE(batch.Empty());
     }
-    ASSERT_TRUE(list.AppendRows(batch));
-    EXPECT_TRUE(batch.Empty());
-  }
-  ASSERT_EQ(list.Size(), names.size());
-  for (size_t i = 0; i < list.Size(); ++i) {
-    ASSERT_EQ(list.Name(i), names[i]) << i;
-    ASSERT_EQ(list.Comment(i), comments[i]) << i;
-    ASSERT_EQ(list.Path(i), paths[i]) << i;
+    ASSERT_EQ(list.Size(), names.size());
+    for (size_t i = 0; i < list.Size(); ++i) {
+      ASSERT_EQ(list.Name(i), names[i]) << i;
+      ASSERT_EQ(list.Comment(i), comments[i]) << i;
+      ASSERT_EQ(list.Path(i), paths[i]) << i;
+    }
   }
 }
 
