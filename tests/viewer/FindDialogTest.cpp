@@ -56,6 +56,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qv::CFindDlg;
+using qvtest::WithModal;
 
 template <typename T>
 T* Find(QWidget* dlg, int id) {
@@ -107,25 +108,6 @@ std::string WriteCatalogue(const std::string& name, int files = 6) {
   const std::string path = qvtest::ViewerTestDir() + "/" + name;
   EXPECT_TRUE(w.WriteTo(path));
   return path;
-}
-
-// Answers the modal dialog that `command` opens with `inspect` (closed afterwards).
-void WithModal(const std::function<void()>& command, const std::function<void(QDialog*)>& inspect) {
-  bool seen = false;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dlg || !dlg->isVisible()) return;
-    poll.stop();
-    seen = true;
-    inspect(dlg);
-    if (dlg->isVisible()) dlg->reject();
-  });
-  poll.start();
-  command();
-  poll.stop();
-  EXPECT_TRUE(seen);
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms = 20000) {

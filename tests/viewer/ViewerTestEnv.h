@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractItemModelTester>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -10,12 +11,19 @@
 #include <utility>
 #include <vector>
 
+class QDialog;
+
 namespace qvtest {
 
 // The folder that holds this run's registry, temporary folders and catalogues.
 const std::string& ViewerTestDir();
 // Empties the registry (a fresh installation).
 void ResetRegistry();
+
+// Runs `command` and hands the modal dialog it opens to `inspect`; the dialog is
+// closed afterwards if `inspect` left it open. Fails the test when none opened.
+void WithModal(const std::function<void()>& command,
+               const std::function<void(QDialog*)>& inspect);
 
 // Runs QAbstractItemModelTester on the models for the object's lifetime; each of its
 // findings fails the running test (one checker at a time).

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -122,6 +124,24 @@ void ResetRegistry() {
   std::filesystem::remove_all(g_dir + "/reg");
   std::filesystem::create_directories(g_dir + "/reg");
   qv::Registry::ResetInstance(g_dir + "/reg");
+}
+
+void WithModal(const std::function<void()>& command, const std::function<void(QDialog*)>& inspect) {
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dlg || !dlg->isVisible()) return;
+    poll.stop();
+    seen = true;
+    inspect(dlg);
+    if (dlg->isVisible()) dlg->reject();
+  });
+  poll.start();
+  command();
+  poll.stop();
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace qvtest

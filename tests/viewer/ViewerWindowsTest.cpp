@@ -48,6 +48,8 @@
 
 namespace {
 
+using qvtest::WithModal;
+
 qv::FileSpec File(const std::string& name, uint64_t size) {
   qv::FileSpec f;
   f.name = name;
@@ -84,26 +86,6 @@ std::string WriteCatalogue(const std::string& name, int files = 6) {
   const std::string path = qvtest::ViewerTestDir() + "/" + name;
   EXPECT_TRUE(w.WriteTo(path));
   return path;
-}
-
-// Runs `command` and hands the modal dialog it opens to `inspect`; the dialog is
-// closed afterwards if `inspect` left it open.
-void WithModal(const std::function<void()>& command, const std::function<void(QDialog*)>& inspect) {
-  bool seen = false;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dlg || !dlg->isVisible()) return;
-    poll.stop();
-    seen = true;
-    inspect(dlg);
-    if (dlg->isVisible()) dlg->reject();
-  });
-  poll.start();
-  command();
-  poll.stop();
-  EXPECT_TRUE(seen);
 }
 
 std::vector<std::vector<QString>> ListTexts(const QTreeWidget* list) {

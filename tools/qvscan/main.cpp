@@ -55,6 +55,24 @@ struct CommandSpec {
 const std::vector<Option> kCommonOptions = {
     {"--password-file", true, false}, {"--quiet", false, false}, {"--verbose", false, false}};
 
+// The options of a scan, taken by add and update alike.
+const std::vector<Option> kScanOptions = {{"--exclude", true, true},
+                                          {"--cross-devices", false, false},
+                                          {"--no-archives", false, false},
+                                          {"--archive-depth", true, false},
+                                          {"--store", true, false},
+                                          {"--store-max", true, false},
+                                          {"--no-descriptions", false, false},
+                                          {"--filters", true, false},
+                                          {"--jobs", true, false},
+                                          {"--filter-timeout", true, false},
+                                          {"--thumb-size", true, false}};
+
+std::vector<Option> WithScanOptions(std::vector<Option> own) {
+  own.insert(own.end(), kScanOptions.begin(), kScanOptions.end());
+  return own;
+}
+
 const CommandSpec kAdd = {
     "add",
     "add CATALOGUE SOURCE [--name TEXT] [--type floppy|hd|network|cd|ram|ftp|other]\n"
@@ -89,22 +107,11 @@ const CommandSpec kAdd = {
     "                     (else QV_PASSWORD, else a prompt)\n"
     "  --quiet            no progress line\n"
     "  --verbose          list every name that had to be changed\n",
-    {{"--name", true, false},
-     {"--type", true, false},
-     {"--comment", true, false},
-     {"--label", true, false},
-     {"--serial", true, false},
-     {"--exclude", true, true},
-     {"--cross-devices", false, false},
-     {"--no-archives", false, false},
-     {"--archive-depth", true, false},
-     {"--store", true, false},
-     {"--store-max", true, false},
-     {"--no-descriptions", false, false},
-     {"--filters", true, false},
-     {"--jobs", true, false},
-     {"--filter-timeout", true, false},
-     {"--thumb-size", true, false}},
+    WithScanOptions({{"--name", true, false},
+                     {"--type", true, false},
+                     {"--comment", true, false},
+                     {"--label", true, false},
+                     {"--serial", true, false}}),
     1};
 
 const CommandSpec kUpdate = {
@@ -117,18 +124,7 @@ const CommandSpec kUpdate = {
     "type, comment and additional source paths; folders and files whose path is\n"
     "unchanged keep their comments, ratings and category references. The scan options\n"
     "are those of add.\n",
-    {{"--exclude", true, true},
-     {"--cross-devices", false, false},
-     {"--no-archives", false, false},
-     {"--archive-depth", true, false},
-     {"--store", true, false},
-     {"--store-max", true, false},
-     {"--no-descriptions", false, false},
-     {"--filters", true, false},
-     {"--jobs", true, false},
-     {"--filter-timeout", true, false},
-     {"--thumb-size", true, false}},
-    2};
+    kScanOptions, 2};
 
 const CommandSpec kRemove = {
     "remove",
