@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -199,6 +200,28 @@ TEST_F(ViewerWindows, StatisticsCountExportAndStop) {
     ASSERT_TRUE(dlg.ExportTo(QString::fromStdString(out)));
     EXPECT_EQ(ReadAll(out), StatisticsExport(dlg.Rows()));
     dlg.reject();  // "OK": closes
+    EXPECT_FALSE(dlg.isVisible());
+  }
+  {
+    // Enter in the finished window closes it, as "OK" does; it starts no export (whose
+    // file dialog would wait for an answer: the guard gives it one).
+    qv::CStatisticsDlg dlg(nullptr, doc, {0, 1}, QStringLiteral("Statistika"));
+    QSignalSpy finished(&dlg, &qv::CStatisticsDlg::Finished);
+    dlg.show();
+    ASSERT_TRUE(finished.wait(10000));
+    bool exportAsked = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &dlg) {
+        exportAsked = true;
+        modal->close();
+      }
+    });
+    guard.start(1000);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dlg.List(), &enter);
+    EXPECT_FALSE(exportAsked);
     EXPECT_FALSE(dlg.isVisible());
   }
   // "Storno" before the worker's end is seen: it stops, and the window stays with

@@ -72,6 +72,9 @@ CStatisticsDlg::CStatisticsDlg(QWidget* parent, CQuorvaneDoc& doc,
   m_export->setEnabled(false);
   m_cancel = new QPushButton(QString::fromUtf8("Storno"), this);
   m_cancel->setObjectName(QStringLiteral("2"));
+  // Enter answers as Storno / OK does; an export is chosen on purpose.
+  m_cancel->setDefault(true);
+  m_export->setAutoDefault(false);
   connect(m_export, &QPushButton::clicked, this, [this] { AskExport(); });
   connect(m_cancel, &QPushButton::clicked, this, &CStatisticsDlg::reject);
 
