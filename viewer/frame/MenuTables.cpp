@@ -194,7 +194,9 @@ const CommandKeys kAccelerators[] = {
     {cmd::kUnmarkByMask, {kNum | Qt::Key_Minus}},
     {cmd::kInvertMarks, {kNum | Qt::Key_Asterisk}},
     {cmd::kExpandAll, {kCtrl | kNum | Qt::Key_Plus}},
-    {cmd::kCategoryTree, {Qt::ShiftModifier | Qt::Key_Backtab}},
+    // The window system reports Shift+Tab as Backtab, which a Shift+Backtab shortcut
+    // never matches; Shift+Tab does.
+    {cmd::kCategoryTree, {Qt::ShiftModifier | Qt::Key_Tab}},
     {cmd::kNextPane, {QKeyCombination(Qt::Key_Tab)}},
     {cmd::kSourcePaths, {QKeyCombination(Qt::Key_F9)}},
     {cmd::kSearch, {kCtrl | Qt::Key_F}},
