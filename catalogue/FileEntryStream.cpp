@@ -19,7 +19,7 @@ bool CFileEntryStream::Refill(size_t n) {
   return true;
 }
 
-bool CFileEntryStream::Next(CFileItem& item) {
+bool CFileEntryStream::Next(CFileItem& item, const IEntryNameFilter* filter, bool* refused) {
   if (!Ensure(3)) return false;
   const uint8_t* p = m_buffer.get() + (m_pos - m_bufferStart);
   const uint8_t format = p[0];
@@ -28,7 +28,14 @@ bool CFileEntryStream::Next(CFileItem& item) {
   const size_t total = 3 + size_t(nameLength) + tailSize;
   if (!Ensure(total)) return false;
   p = m_buffer.get() + (m_pos - m_bufferStart);
-  item.m_name.assign(reinterpret_cast<const char*>(p + 3), nameLength);
+  const std::string_view name(reinterpret_cast<const char*>(p + 3), nameLength);
+  if (filter != nullptr && !filter->MayMatch(name)) {
+    *refused = true;
+    m_pos += int64_t(total + FileEntryBlocksLength(p + 3 + nameLength, format));
+    return true;
+  }
+  if (refused != nullptr) *refused = false;
+  item.m_name.assign(name);
   DecodeFileEntryTail(p + 3 + nameLength, format, item);
   const int64_t start = m_pos;
   m_pos += int64_t(total);

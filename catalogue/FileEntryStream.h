@@ -6,9 +6,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "catalogue/CCatalogueFile.h"
 #include "catalogue/CFileItem.h"
+
+// A cheap test of a stored file name: false only for names the reader has no use for.
+class IEntryNameFilter {
+ public:
+  virtual bool MayMatch(std::string_view name) const = 0;
+
+ protected:
+  ~IEntryNameFilter() = default;
+};
 
 class CFileEntryStream {
  public:
@@ -19,7 +29,10 @@ class CFileEntryStream {
   int64_t Position() const { return m_pos; }
   // Reads the entry at the position into `item` and moves past it (not past its
   // blocks). False on a short read.
-  bool Next(CFileItem& item);
+  bool Next(CFileItem& item) { return Next(item, nullptr, nullptr); }
+  // The same, but an entry whose name `filter` refuses is not decoded: the position moves
+  // past it and its blocks, `*refused` is set and `item` keeps what it held.
+  bool Next(CFileItem& item, const IEntryNameFilter* filter, bool* refused);
   // Moves forward past `bytes` (the entry's contents and description blocks).
   void Skip(uint64_t bytes) { m_pos += int64_t(bytes); }
 

@@ -135,10 +135,20 @@ int64_t ReadFileEntryAt(CCatalogueFile& file, CFileItem& item, int64_t pos);
 // Pieces of the file entry reader for readers that parse entries from memory: the
 // bytes after the name for a format byte, their decoding, and the positions of an
 // entry at `pos` that ends at `end`. Inline: the volume walk decodes every entry with them.
-inline size_t FileEntryTailSize(uint8_t format) {
+inline size_t FileEntrySizeWidth(uint8_t format) {
   const unsigned widthCode = format & 0x0F;
-  const size_t sizeWidth = widthCode == 2 ? 1 : widthCode == 3 ? 2 : widthCode == 4 ? 4 : 8;
-  return 2 + 2 + 8 + sizeWidth + 4 + ((format & 0xF0) != 0 ? 4 : 0);
+  return widthCode == 2 ? 1 : widthCode == 3 ? 2 : widthCode == 4 ? 4 : 8;
+}
+
+inline size_t FileEntryTailSize(uint8_t format) {
+  return 2 + 2 + 8 + FileEntrySizeWidth(format) + 4 + ((format & 0xF0) != 0 ? 4 : 0);
+}
+
+// The bytes of the blocks that follow an entry (stored contents, then description), read
+// from its tail.
+inline uint64_t FileEntryBlocksLength(const uint8_t* tail, uint8_t format) {
+  const uint8_t* p = tail + 12 + FileEntrySizeWidth(format);
+  return uint64_t(qv::LoadLe32(p)) + ((format & 0xF0) != 0 ? qv::LoadLe32(p + 4) : 0);
 }
 
 inline void DecodeFileEntryTail(const uint8_t* tail, uint8_t format, CFileItem& item) {

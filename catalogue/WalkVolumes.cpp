@@ -11,12 +11,19 @@ namespace {
 
 enum class VolumeEnd { Done, Skipped, Incomplete };
 
+constexpr uint32_t kMaxRefusedInRow = 1023;
+
 // One volume's walk below the volume call.
 class CVolumeWalk {
  public:
   CVolumeWalk(CCatalogueFile& file, CVolumeRecord& volume, uint32_t slot,
-              const WalkCallback& callback, std::string& path)
-      : m_entries(file), m_volume(volume), m_slot(slot), m_callback(callback), m_path(path) {
+              const WalkCallback& callback, std::string& path, const IEntryNameFilter* filter)
+      : m_entries(file),
+        m_volume(volume),
+        m_slot(slot),
+        m_callback(callback),
+        m_path(path),
+        m_filter(filter) {
     // Entries do not overlap in a sound catalogue, so a volume cannot hold more
     // entries than the file has room for; more means folders share their lists.
     const int64_t size = file.Size();
@@ -40,6 +47,8 @@ class CVolumeWalk {
   const uint32_t m_slot;
   const WalkCallback& m_callback;
   std::string& m_path;
+  const IEntryNameFilter* m_filter;
+  uint32_t m_refusedInRow = 0;  // entries the filter refused since the last call
   CFolderNode* m_root = nullptr;
   std::vector<size_t> m_pathLengths;
   CFileItem m_item;
@@ -63,7 +72,14 @@ VolumeEnd CVolumeWalk::Files(CFolderNode* node) {
   CFolderNode* folder = node == m_root ? nullptr : node;
   for (uint32_t i = 0; i < node->m_fileCount; ++i) {
     if (m_budget-- == 0) return VolumeEnd::Incomplete;
-    if (!m_entries.Next(m_item)) return VolumeEnd::Incomplete;
+    const IEntryNameFilter* filter = m_refusedInRow < kMaxRefusedInRow ? m_filter : nullptr;
+    bool refused = false;
+    if (!m_entries.Next(m_item, filter, &refused)) return VolumeEnd::Incomplete;
+    if (refused) {
+      ++m_refusedInRow;
+      continue;
+    }
+    m_refusedInRow = 0;
     WalkStep step{&m_item, folder, &m_volume, m_slot, &m_path, 0};
     if (VolumeEnd result = Call(step); result != VolumeEnd::Done) return result;
     m_entries.Skip(uint64_t(m_item.m_contentsLength) + m_item.m_descriptionLength);
@@ -108,7 +124,7 @@ VolumeEnd CVolumeWalk::Run(CFolderNode* root) {
 }  // namespace
 
 bool WalkVolumes(const VolumeTable& table, CNodeTree& store, uint32_t first, uint32_t last,
-                 const WalkCallback& callback, uint32_t flags) {
+                 const WalkCallback& callback, uint32_t flags, const IEntryNameFilter* filter) {
   if (table.file == nullptr) return true;
   CCatalogueFile& file = *table.file;
   const int64_t saved = file.Tell();
@@ -138,7 +154,7 @@ bool WalkVolumes(const VolumeTable& table, CNodeTree& store, uint32_t first, uin
       store.Clear();
       continue;
     }
-    CVolumeWalk walk(file, *volume, uint32_t(slot), callback, path);
+    CVolumeWalk walk(file, *volume, uint32_t(slot), callback, path, filter);
     if (walk.Run(root) == VolumeEnd::Incomplete) incomplete = true;
     store.Clear();
   }

@@ -26,6 +26,7 @@
 #include "catalogue/CFolderNode.h"
 #include "catalogue/CTreeNode.h"
 #include "catalogue/CVolumeRecord.h"
+#include "catalogue/FileEntryStream.h"
 #include "catalogue/VolumeReader.h"
 
 constexpr int kWalkSkipVolume = 2;
@@ -56,5 +57,9 @@ using WalkCallback = std::function<bool(WalkStep& step)>;
 // incomplete: a callback stopped or skipped at a volume call, a volume record, its
 // folder tree or a file entry could not be read, or the position could not be
 // restored.
+// With a `filter`, file entries whose names it refuses are passed over without a call
+// (but at least every 1024th entry of a folder reaches the callback, so one that stops a
+// walk or hands a lock over is still called often).
 bool WalkVolumes(const VolumeTable& table, CNodeTree& store, uint32_t first, uint32_t last,
-                 const WalkCallback& callback, uint32_t flags);
+                 const WalkCallback& callback, uint32_t flags,
+                 const IEntryNameFilter* filter = nullptr);

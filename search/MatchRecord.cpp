@@ -14,8 +14,6 @@
 namespace qv {
 namespace {
 
-// Names are tested as the first 4095 bytes, as a 4096-byte buffer holds them.
-constexpr size_t kNameBufferBytes = 4096;
 // Carried bytes in front of each decoded piece; the text searched is at most 255 bytes.
 constexpr size_t kCarryBytes = 256;
 
@@ -150,11 +148,14 @@ bool ContentsContain(CCatalogueFile& file, const CFileItem& item, std::string_vi
   return scan.matched;
 }
 
+std::string_view TestedName(std::string_view name) {
+  constexpr size_t kNameBufferBytes = 4096;
+  return name.substr(0, kNameBufferBytes - 1);
+}
+
 bool MatchRecord(const CFileItem& item, EntryKind kind, SearchCriteria& criteria,
                  CCatalogueFile* file, const CVolumeRecord* volume) {
-  std::string_view name = item.m_name;
-  if (name.size() >= kNameBufferBytes) name = name.substr(0, kNameBufferBytes - 1);
-  if (!criteria.pattern.Matches(name)) return false;
+  if (!criteria.pattern.Matches(TestedName(item.m_name))) return false;
   if (!PassesTests(criteria, item)) return false;
   if (criteria.inComments) {
     if (file == nullptr) return false;

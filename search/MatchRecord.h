@@ -48,6 +48,10 @@ std::optional<std::string> ReadEntryText(CCatalogueFile& file, const CVolumeReco
 // Contents that cannot be decoded before a match fail the test.
 bool ContentsContain(CCatalogueFile& file, const CFileItem& item, std::string_view folded);
 
+// The part of a stored name the name pattern is tested on: its first 4095 bytes, as a
+// 4096-byte buffer holds them.
+std::string_view TestedName(std::string_view name);
+
 // `file` and `volume` may be null when the criteria read nothing (no comment or contents
 // test); with such a test and no file the entry fails.
 bool MatchRecord(const CFileItem& item, EntryKind kind, SearchCriteria& criteria,

@@ -62,6 +62,19 @@ CNamePattern::Outcome CNamePattern::Compile(const NamePatternSpec& patternSpec) 
     m_similar = m_similarMatcher.Prepare(m_text);
     if (!m_similar) outcome = Outcome::kSimilarUnavailable;
   }
+  if (!m_similar && !m_text.empty()) {
+    const uint8_t* table = m_caseMode == CaseMode::kCodePage ? CodePageLowerTable() : nullptr;
+    int count = 0;
+    for (int b = 0; b < 256 && count <= 2; ++b) {
+      const uint8_t folded = table != nullptr                   ? table[b]
+                             : m_caseMode == CaseMode::kAscii ? FoldAscii(uint8_t(b))
+                                                                : uint8_t(b);
+      if (folded != uint8_t(m_text[0])) continue;
+      if (count < 2) m_firstBytes[count] = char(b);
+      ++count;
+    }
+    m_firstByteCount = count <= 2 ? count : 0;
+  }
   return outcome;
 }
 
@@ -88,6 +101,22 @@ bool CNamePattern::MayMatchMasks(std::string_view name, const uint8_t* table) co
       return true;
   }
   return false;
+}
+
+bool CNamePattern::MayMatch(std::string_view name, const uint8_t* table) const {
+  switch (m_kind) {
+    case kPatternWildcards:
+      return MayMatchMasks(name.substr(0, name.find('\0')), table);
+    case kPatternPart:
+      // The folded name is never longer than the stored one, and holds the text only
+      // where the stored name holds a byte that folds to the text's first byte.
+      if (m_firstByteCount == 0) return true;
+      if (name.size() < m_text.size()) return false;
+      if (name.find(m_firstBytes[0]) != std::string_view::npos) return true;
+      return m_firstByteCount == 2 && name.find(m_firstBytes[1]) != std::string_view::npos;
+    default:
+      return true;
+  }
 }
 
 bool CNamePattern::Matches(std::string_view name) {

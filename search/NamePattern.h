@@ -53,6 +53,10 @@ class CNamePattern {
   Outcome CompileAndReport(const NamePatternSpec& patternSpec);
 
   bool Matches(std::string_view name);
+  // False only for a name Matches() refuses: a test of a few bytes (the bytes after a
+  // mask's last "*", a byte the text starts with) made before a name is even read whole.
+  // `table` is CodePageLowerTable(), fetched once by the caller.
+  bool MayMatch(std::string_view name, const uint8_t* table) const;
 
   // The reading in force after any fallback.
   int Kind() const { return m_kind; }
@@ -69,6 +73,10 @@ class CNamePattern {
   CaseMode m_caseMode = CaseMode::kAscii;
   bool m_similar = false;
   std::string m_text;                // folded per m_caseMode (part, similar)
+  // Plain part of name: the bytes that fold to the text's first byte, when there are
+  // at most two (else MayMatch lets every name through).
+  char m_firstBytes[2] = {};
+  int m_firstByteCount = 0;
   std::vector<std::string> m_masks;  // code-page folded wildcard masks
   std::vector<bool> m_maskHasDot;    // per mask: it holds a "."
   std::vector<size_t> m_maskTail;    // per mask: where the bytes after its last "*" start

@@ -13,6 +13,7 @@
 #include "catalogue/DisplayName.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/WalkVolumes.h"
+#include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
 #include "resources/viewer/ViewerStrings.h"
@@ -196,8 +197,23 @@ void CSearchRun::NarrowFound() {
 void CSearchRun::WalkVolumesScope() {
   CNodeTree store;
   const VolumeTable& table = m_request.table;
+  // Every file row passes the name pattern first: the walk passes over the entries whose
+  // names fail its cheap part without reading them whole.
+  class CNameFilter final : public IEntryNameFilter {
+   public:
+    explicit CNameFilter(const CNamePattern& pattern)
+        : m_pattern(pattern), m_table(CodePageLowerTable()) {}
+    bool MayMatch(std::string_view name) const override {
+      return m_pattern.MayMatch(TestedName(name), m_table);
+    }
+
+   private:
+    const CNamePattern& m_pattern;
+    const uint8_t* m_table;
+  } filter(m_criteria.pattern);
   WalkVolumes(
-      table, store, 0, table.count - 1, [this](WalkStep& step) { return OnWalkStep(step); }, 0);
+      table, store, 0, table.count - 1, [this](WalkStep& step) { return OnWalkStep(step); }, 0,
+      &filter);
 }
 
 bool CSearchRun::OnWalkStep(WalkStep& step) {

@@ -193,6 +193,50 @@ TEST(WalkVolumes, SharedFileListsCannotMultiplyTheWork) {
   EXPECT_GT(files, 100u);
 }
 
+// Refuses every name but those starting with "keep".
+struct KeepFilter final : IEntryNameFilter {
+  bool MayMatch(std::string_view name) const override { return name.rfind("keep", 0) == 0; }
+};
+
+TEST(WalkVolumes, EntriesTheFilterRefusesArePassedOverWithTheirBlocks) {
+  // 3000 refused entries with stored contents and descriptions of every size width,
+  // then one kept: the walk must land exactly on each entry after the refused ones,
+  // and hand the callback every 1024th refused entry all the same.
+  qv::CVolumeWriter volume(qvtest::NamedVolume("Disk"));
+  for (int i = 0; i < 3000; ++i) {
+    qv::FileSpec spec = qvtest::File("skip" + std::to_string(i), uint64_t(1) << (i % 40));
+    spec.contents = std::string(size_t(i % 7), 'c');
+    spec.description = std::string(size_t(i % 5), 'd');
+    spec.descriptionField = i % 3 != 0 || !spec.description.empty();
+    volume.AddFile(spec);
+  }
+  volume.AddFile(qvtest::File("keep.txt", 77, 3));
+  volume.BeginFolder(qvtest::Folder("sub"));
+  volume.AddFile(qvtest::File("skipped", 1));
+  volume.AddFile(qvtest::File("keep2", 88));
+  volume.EndFolder();
+  qv::CCatalogueWriter catalogue;
+  qvtest::AddVolume(catalogue, volume);
+  qvtest::OpenedCatalogue cat;
+  ASSERT_TRUE(cat.Open(*catalogue.Build()));
+  CNodeTree store;
+  Recorder recorder;
+  uint64_t keptSize = 0;
+  const KeepFilter filter;
+  EXPECT_FALSE(WalkVolumes(
+      cat.Table(), store, 0, 0,
+      [&](WalkStep& step) {
+        if (step.file != nullptr && step.file->m_name == "keep.txt") keptSize = step.file->m_size;
+        return recorder(step);
+      },
+      0, &filter));
+  EXPECT_EQ(recorder.lines,
+            (std::vector<std::string>{"V 0 Disk", "f Disk\\ [] skip1023", "f Disk\\ [] skip2047",
+                                      "f Disk\\ [] keep.txt", "F Disk\\sub\\",
+                                      "f Disk\\sub\\ [sub] keep2", "E", "E"}));
+  EXPECT_EQ(keptSize, 77u);
+}
+
 TEST(WalkVolumes, WithoutCallbackCountsNothingAndCompletes) {
   qvtest::SampleCatalogue sample;
   ASSERT_TRUE(sample.Open());

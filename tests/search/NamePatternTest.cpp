@@ -2,6 +2,7 @@
 
 #include "catalogue/DisplayName.h"
 #include "catalogue/Profile.h"
+#include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "search/NamePattern.h"
 #include "search/SearchRegistry.h"
@@ -66,7 +67,37 @@ TEST_F(NamePatternTest, CallSiteTable) {
     EXPECT_EQ(pattern.Compile({Ansi(c.text), c.kind, c.mode, c.similar}),
               CNamePattern::Outcome::kOk);
     EXPECT_EQ(pattern.Matches(Ansi(c.name)), c.match) << c.kind << " " << c.text << " ~ " << c.name;
+    // The walk's cheap test never refuses a name the pattern matches.
+    if (c.match) {
+      EXPECT_TRUE(pattern.MayMatch(Ansi(c.name), CodePageLowerTable())) << c.text;
+    }
   }
+}
+
+// What the cheap test refuses: names the pattern cannot match, judged on a few bytes.
+TEST_F(NamePatternTest, CheapTestRefusesOnlyWhatCannotMatch) {
+  const MatchCase cases[] = {
+      {0, CaseMode::kAscii, false, "*.jpg", "a.png", false},
+      {0, CaseMode::kAscii, false, "*.jpg", "A.JPG", true},
+      {1, CaseMode::kAscii, false, "xl", "a.docx", true},  // has an "x": Matches decides
+      {1, CaseMode::kAscii, false, "xl", "a.doc", false},
+      {1, CaseMode::kAscii, false, "xl", "X", false},  // shorter than the text
+      {1, CaseMode::kAscii, false, "xl", "A.XLSX", true},
+      {1, CaseMode::kExact, false, "xl", "A.XLSX", false},
+      {1, CaseMode::kAscii, true, "xl", "abc", true},  // similar words: no cheap test
+      {2, CaseMode::kAscii, false, "x", "abc", true},   // nor for an expression
+  };
+  for (const auto& c : cases) {
+    CNamePattern pattern;
+    ASSERT_EQ(pattern.Compile({c.text, c.kind, c.mode, c.similar}), CNamePattern::Outcome::kOk);
+    EXPECT_EQ(pattern.MayMatch(c.name, CodePageLowerTable()), c.match) << c.text << " ~ " << c.name;
+  }
+  // A name ends at its first NUL, for the cheap test as for the match.
+  CNamePattern jpg;
+  ASSERT_EQ(jpg.Compile({"*.jpg", 0, CaseMode::kAscii, false}), CNamePattern::Outcome::kOk);
+  const std::string_view stored("a.jpg\0.png", 10);
+  EXPECT_TRUE(jpg.MayMatch(stored, CodePageLowerTable()));
+  EXPECT_TRUE(jpg.Matches(stored));
 }
 
 // The refusal on the last bytes tests a name without a "." on its own bytes: a mask

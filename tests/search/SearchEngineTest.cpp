@@ -202,6 +202,30 @@ TEST_F(SearchEngineTest, RowsShowTheLetterCaseAndTheFirstCommentLine) {
   EXPECT_EQ(m_sink.ColumnTexts(kResSize), (Strings{"10 B", Str(141)}));
 }
 
+// The walk passes over names that fail the pattern's cheap test before reading them
+// whole: it must test the same bytes the match tests (the first 4095, up to a NUL, case
+// folded), so every kind of name below is still found.
+TEST_F(SearchEngineTest, NamesPassedOverByTheWalkAreOnlyThoseThatCannotMatch) {
+  const std::string longJpg = std::string(4091, 'a') + ".jpg" + "zzz";  // tested: "a…a.jpg"
+  auto& v = AddVolume(Volume("V"));
+  for (const std::string& name : {longJpg, std::string("B.JPG"), std::string("c.png"),
+                                  std::string("d.jpg\0.png", 11), std::string("XL.DOC")})
+    v.AddFile(FileEntry(name, 1));
+  Open();
+  const struct {
+    const char* what;
+    int kind;
+    size_t found;
+  } cases[] = {{"*.jpg", kPatternWildcards, 3}, {"xl", kPatternPart, 1}, {"png", kPatternPart, 1}};
+  for (const auto& c : cases) {
+    SearchProfile f = AllFields();
+    f.what = c.what;
+    f.kind = c.kind;
+    ASSERT_TRUE(Search(f));
+    EXPECT_EQ(Names().size(), c.found) << c.what;
+  }
+}
+
 // A sink that checks, from another thread, that the lock is free at every call, and
 // asks the worker to stop when it reaches the second volume.
 class CheckingSink : public CSearchResultsSink {
