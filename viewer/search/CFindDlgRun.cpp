@@ -297,6 +297,7 @@ void CFindDlg::ListBacklog(bool all) {
       m_backlog.pop_front();
     }
     if (!m_model->Append(slice)) ShowOutOfMemory();
+    m_sink->ReturnBatches(slice);
   }
   if (!m_backlog.empty()) {
     if (!m_listing) {
