@@ -147,7 +147,7 @@ bool ResultRows::BeginFolder(uint32_t slot, std::string_view path, const CCatego
 
 bool ResultRows::PushRow(const ResultRow& row) {
   if ((m_count & kRowMask) == 0 && (m_count >> kRowShift) == m_blocks.size()) {
-    auto block = std::unique_ptr<ResultRow[]>(new (std::nothrow) ResultRow[kRowsPerBlock]);
+    RowBlock block = NewBlock();
     if (!block) return false;
     try {
       m_blocks.push_back(std::move(block));
@@ -155,7 +155,7 @@ bool ResultRows::PushRow(const ResultRow& row) {
       return false;
     }
   }
-  Row(m_count++) = row;
+  ::new (&Row(m_count++)) ResultRow(row);  // the block's storage is raw: written once here
   return true;
 }
 
@@ -383,14 +383,15 @@ bool ResultRows::Arrange(const std::vector<uint32_t>& order, ArrangedRows* out) 
     return false;
   }
   for (size_t b = 0; b < m_blocks.size(); ++b) {
-    out->blocks[b].reset(new (std::nothrow) ResultRow[kRowsPerBlock]);
+    out->blocks[b] = NewBlock();
     if (!out->blocks[b]) {
       out->blocks.clear();
       return false;
     }
   }
   for (size_t i = 0; i < m_count; ++i)
-    out->blocks[i >> kRowShift][i & kRowMask] = Row(order[i] < m_count ? order[i] : i);
+    ::new (&out->blocks[i >> kRowShift][i & kRowMask])
+        ResultRow(Row(order[i] < m_count ? order[i] : i));
   out->count = m_count;
   return true;
 }

@@ -31,6 +31,7 @@
 
 #include "catalogue/CFileItem.h"
 #include "search/MatchRecord.h"
+#include "search/RowBlockPool.h"
 
 class CCategoryItem;
 
@@ -94,9 +95,16 @@ struct ResultVolume {
   std::string name;
 };
 
+// A block of ResultRows::kRowsPerBlock row records from the row block pool. Its storage
+// is not initialized: only the rows a list has pushed hold rows.
+struct RowBlockFree {
+  void operator()(ResultRow* rows) const { FreeRowBlock(rows); }
+};
+using RowBlock = std::unique_ptr<ResultRow[], RowBlockFree>;
+
 // Row records in a new order (ResultRows::Arrange), not yet in their list.
 struct ArrangedRows {
-  std::vector<std::unique_ptr<ResultRow[]>> blocks;
+  std::vector<RowBlock> blocks;
   size_t count = 0;
 };
 
@@ -179,6 +187,7 @@ class ResultRows {
   // to a list that ends at a block's end, hands its blocks over without a copy.
   static constexpr int kRowShift = 12;  // rows per block: 4096 (256 KB)
   static constexpr size_t kRowsPerBlock = size_t(1) << kRowShift;
+  static_assert(kRowsPerBlock * sizeof(ResultRow) == kRowBlockBytes);
 
  private:
   static constexpr size_t kRowMask = kRowsPerBlock - 1;
@@ -191,6 +200,7 @@ class ResultRows {
   std::string_view Text(uint32_t ref, size_t length) const;
   bool SameFolder(const ResultFolder& a, const ResultFolder& b) const;
   bool PushRow(const ResultRow& row);
+  static RowBlock NewBlock() { return RowBlock(static_cast<ResultRow*>(AllocateRowBlock())); }
 
   // A text block: 1 MiB of texts, or one text longer than that alone at offset 0.
   struct TextBlock {
@@ -199,7 +209,7 @@ class ResultRows {
     size_t used = 0;
   };
 
-  std::vector<std::unique_ptr<ResultRow[]>> m_blocks;
+  std::vector<RowBlock> m_blocks;
   size_t m_count = 0;
   std::vector<TextBlock> m_text;
   std::vector<ResultFolder> m_folders;

@@ -6,6 +6,8 @@
 // Search dialog counters (compare time with bench_search's BM_Search/all and /tenth):
 //   rows          rows listed
 //   stall_ms      the longest gap between beats of a 5 ms timer on the GUI thread
+//   cpu_ms        processor time of the run, all threads (steadier than the time on a
+//                 busy machine); gui_cpu_ms the GUI thread's share
 //   stop_ms       Stop pressed until the worker has ended (manual time)
 //   B_per_row     the result list's bytes per row; B_per_row_no_name without the names
 //
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -142,6 +145,13 @@ void BM_ExpandVolumeOf50000Folders(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandVolumeOf50000Folders)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Processor time of `clock` (the process's: every thread; the thread's) in ms.
+double CpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The longest gap between beats of a 5 ms timer: how long the GUI thread was busy.
 class CHeartbeat {
  public:
@@ -199,11 +209,18 @@ void BM_FindDialogSearch(benchmark::State& state) {
   s.SetMask(kMasks[state.range(0)]);
   state.SetLabel(kMasks[state.range(0)]);
   double stall = 0;
+  double processMs = 0, guiMs = 0;
   for (auto _ : state) {
     CHeartbeat beat;
+    const double process = CpuMs(CLOCK_PROCESS_CPUTIME_ID), gui = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     if (!s.Run()) state.SkipWithError("no search");
+    processMs += CpuMs(CLOCK_PROCESS_CPUTIME_ID) - process;
+    guiMs += CpuMs(CLOCK_THREAD_CPUTIME_ID) - gui;
     stall = std::max(stall, beat.LongestMs());
   }
+  const double runs = double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["cpu_ms"] = processMs / runs;
+  state.counters["gui_cpu_ms"] = guiMs / runs;
   const qv::ResultRows& rows = s.dlg->Model()->Rows();
   size_t names = 0;
   for (size_t i = 0; i < rows.Size(); ++i) names += rows.Name(i).size();

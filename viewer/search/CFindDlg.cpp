@@ -118,9 +118,11 @@ CFindDlg::CFindDlg(CMainFrame* main) : CAnchorDialog(main), m_main(main) {
   BuildList();
   ConnectEnabling();
   // Rows are taken often, so listing them keeps pace with the worker instead of
-  // following it at the end; each take is cheap (the batches are moved).
+  // following it at the end; each take is cheap (the batches are moved). Each turn that
+  // lists rows also repaints the list (its visible cells' texts, the scroll bar): at 50 ms
+  // that costs a few per cent of a core, and the run's end lists at most 50 ms of rows.
   m_timer = new QTimer(this);
-  m_timer->setInterval(25);
+  m_timer->setInterval(50);
   connect(m_timer, &QTimer::timeout, this, [this] { Drain(); });
   // The end of a run is listed at once, not at the timer's next beat.
   m_sink->SetOnEnded([this] {

@@ -184,7 +184,7 @@ class CFindDlg : public CAnchorDialog {
   std::vector<CVolumeRecord*> m_workerLoaded;
   QTimer* m_timer;
   // Rows taken from the sink, not listed yet; the end step waits behind them.
-  static constexpr size_t kSliceRows = 16384;
+  static constexpr size_t kSliceRows = 65536;
   static constexpr qint64 kTurnMs = 20;
   std::deque<ResultRows> m_backlog;
   bool m_listing = false;     // a later turn is asked to go on listing

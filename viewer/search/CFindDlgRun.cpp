@@ -222,6 +222,10 @@ bool CFindDlg::StartSearch() {
   request.sink = m_sink.get();
   request.show = Settings().show;
   CollectScope(fields.scope, &request);
+  // The run's first step clears the list, but it is listed at the timer's next turn, by
+  // when the worker has written new rows for a while: cleared here, the old rows' memory
+  // is free for the new ones, which then need no fresh pages.
+  if (!m_criteria.findInFound && request.table.count > 0) ClearList();
   m_running = true;
   m_endTaken = false;
   m_runsEnded = 0;
@@ -297,6 +301,7 @@ void CFindDlg::ListBacklog(bool all) {
       m_backlog.pop_front();
     }
     if (!m_model->Append(slice)) ShowOutOfMemory();
+    m_sink->ReturnBatches(slice);
   }
   if (!m_backlog.empty()) {
     if (!m_listing) {

@@ -30,11 +30,16 @@ void CFindSink::OnClearResults() {
 }
 
 bool CFindSink::OnRows(ResultRows& batch) {
-  // The batch is taken whole; the run goes on with an empty one of the same setting.
+  // The batch is taken whole; the run goes on with an empty one of the same setting, one
+  // the list has emptied when there is one.
   ResultRows taken;
+  std::unique_lock lock(m_mutex);
+  if (!m_spare.empty()) {
+    taken = std::move(m_spare.back());
+    m_spare.pop_back();
+  }
   taken.SetShow(batch.Show());
   std::swap(taken, batch);
-  std::unique_lock lock(m_mutex);
   try {
     m_queued.batches.push_back(std::move(taken));
   } catch (const std::bad_alloc&) {
@@ -42,6 +47,22 @@ bool CFindSink::OnRows(ResultRows& batch) {
   }
   m_released.wait(lock, [this] { return !m_hold; });
   return true;
+}
+
+void CFindSink::ReturnBatches(std::vector<ResultRows>& batches) {
+  {
+    std::lock_guard guard(m_mutex);
+    for (ResultRows& batch : batches) {
+      if (m_spare.size() >= kSpareBatches) break;
+      if (!batch.Empty()) continue;
+      try {
+        m_spare.push_back(std::move(batch));
+      } catch (const std::bad_alloc&) {
+        break;
+      }
+    }
+  }
+  batches.clear();  // the rest are freed here, outside the lock
 }
 
 void CFindSink::HoldAfterFirstRows(bool hold) {

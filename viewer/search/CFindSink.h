@@ -51,6 +51,11 @@ class CFindSink : public ISearchSink {
   void OnDropRows(const std::vector<bool>& drop) override;
   void OnRunEnded(bool duplicatesMode) override;
 
+  // Batches the list has taken the rows of (emptied, their memory kept): the next ones
+  // are filled in them, so the worker writes its texts to memory it has written before
+  // rather than to fresh pages. A few are kept; `batches` is left empty.
+  void ReturnBatches(std::vector<ResultRows>& batches);
+
   // Called (on the worker's thread) when the run's end step is queued: the dialog
   // posts itself a drain. Set before any run.
   void SetOnEnded(std::function<void()> onEnded) { m_onEnded = std::move(onEnded); }
@@ -79,6 +84,8 @@ class CFindSink : public ISearchSink {
   std::function<void()> m_onEnded;
   const ResultRows* m_list;
   FindUpdates m_queued;
+  std::vector<ResultRows> m_spare;  // emptied batches for the worker to fill again
+  static constexpr size_t kSpareBatches = 16;
 };
 
 }  // namespace qv

@@ -37,8 +37,10 @@ bool CResultListModel::Append(std::vector<ResultRows>& batches) {
   beginInsertRows({}, first, first + int(count) - 1);
   bool ok = true;
   for (ResultRows& batch : batches) {
-    ok = ok && m_rows.AppendRows(batch);
-    batch.Clear();
+    if (!ok || !m_rows.AppendRows(batch)) {
+      ok = false;
+      batch.Clear();
+    }
   }
   endInsertRows();
   if (!ok) {  // the rows that did get in are shown; the view learns the real count

@@ -27,8 +27,8 @@ class CResultListModel : public QAbstractTableModel {
   ~CResultListModel() override;
 
   const ResultRows& Rows() const { return m_rows; }
-  // Appends every row of the batches (emptied) in one insertion; false when memory ran
-  // out.
+  // Appends every row of the batches in one insertion; false when memory ran out. The
+  // batches are left empty, their memory kept for rows to come (ResultRows::Recycle).
   bool Append(std::vector<ResultRows>& batches);
   void Clear();
   // Drops the rows flagged in `drop` at once; the others keep their order.

@@ -1,0 +1,126 @@
+#include "search/RowBlockPool.h"
+
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace qv {
+namespace {
+
+constexpr size_t kRegionBytes = size_t(2) << 20;
+constexpr uint32_t kBlocksPerRegion = uint32_t(kRegionBytes / kRowBlockBytes);
+constexpr uint32_t kFullRegion = (uint32_t(1) << kBlocksPerRegion) - 1;
+static_assert(kRegionBytes % kRowBlockBytes == 0 && kBlocksPerRegion <= 31);
+// Empty regions kept mapped (64 MiB: the rows of a million-row list).
+constexpr size_t kKeptRegions = 32;
+
+struct Region {
+  char* base = nullptr;
+  uint32_t used = 0;  // bit b: block b is handed out
+};
+
+// A region of kRegionBytes at an address aligned to kRegionBytes (huge pages are only
+// granted to aligned ranges): twice the size is mapped and the ends are cut off.
+char* MapRegion() {
+  void* raw =
+      mmap(nullptr, 2 * kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kRegionBytes - 1) & ~uintptr_t(kRegionBytes - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  if (const uintptr_t tail = start + 2 * kRegionBytes - (aligned + kRegionBytes); tail > 0)
+    munmap(reinterpret_cast<void*>(aligned + kRegionBytes), tail);
+  char* base = reinterpret_cast<char*>(aligned);
+  madvise(base, kRegionBytes, MADV_HUGEPAGE);  // a hint: without it, small pages
+  // Blocks not handed out are poisoned for AddressSanitizer builds (no-op otherwise).
+  ASAN_POISON_MEMORY_REGION(base, kRegionBytes);
+  return base;
+}
+
+void UnmapRegion(char* base) {
+  ASAN_UNPOISON_MEMORY_REGION(base, kRegionBytes);  // the range may be mapped again
+  munmap(base, kRegionBytes);
+}
+
+class CRowBlockPool {
+ public:
+  void* Allocate() {
+    std::lock_guard guard(m_mutex);
+    Region* region = nullptr;
+    for (Region& r : m_regions)
+      if (r.used != kFullRegion) {
+        region = &r;
+        break;
+      }
+    if (region == nullptr) {
+      try {
+        m_regions.reserve(m_regions.size() + 1);
+      } catch (const std::bad_alloc&) {
+        return nullptr;
+      }
+      char* base = MapRegion();
+      if (base == nullptr) return nullptr;
+      region = &m_regions.emplace_back(Region{base, 0});
+    }
+    uint32_t b = 0;
+    while (region->used & (uint32_t(1) << b)) ++b;
+    region->used |= uint32_t(1) << b;
+    char* block = region->base + size_t(b) * kRowBlockBytes;
+    ASAN_UNPOISON_MEMORY_REGION(block, kRowBlockBytes);
+    return block;
+  }
+
+  void Free(void* block) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+    char* base = reinterpret_cast<char*>(at & ~uintptr_t(kRegionBytes - 1));
+    const uint32_t bit = uint32_t(1) << ((at - reinterpret_cast<uintptr_t>(base)) / kRowBlockBytes);
+    std::lock_guard guard(m_mutex);
+    size_t index = 0;
+    while (index < m_regions.size() && m_regions[index].base != base) ++index;
+    if (index == m_regions.size() || (m_regions[index].used & bit) == 0) std::abort();  // not ours
+    ASAN_POISON_MEMORY_REGION(block, kRowBlockBytes);
+    if ((m_regions[index].used &= ~bit) != 0) return;
+    size_t empty = 0;
+    for (const Region& r : m_regions) empty += r.used == 0;
+    if (empty > kKeptRegions) {
+      UnmapRegion(base);
+      m_regions.erase(m_regions.begin() + ptrdiff_t(index));
+    } else {
+      // Kept for the next list: its pages go back to the system only when memory runs
+      // short, and until then a new list writes to them without a fault.
+      madvise(base, kRegionBytes, MADV_FREE);
+    }
+  }
+
+  size_t Regions() {
+    std::lock_guard guard(m_mutex);
+    return m_regions.size();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<Region> m_regions;
+};
+
+// Never destroyed: blocks may be freed by static lists at exit.
+CRowBlockPool& Pool() {
+  static CRowBlockPool* const pool = new CRowBlockPool;
+  return *pool;
+}
+
+}  // namespace
+
+void* AllocateRowBlock() { return Pool().Allocate(); }
+
+void FreeRowBlock(void* block) {
+  if (block != nullptr) Pool().Free(block);
+}
+
+size_t RowBlockRegions() { return Pool().Regions(); }
+
+}  // namespace qv
