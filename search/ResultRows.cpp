@@ -101,11 +101,6 @@ bool ResultRows::StoreText(std::string_view text, uint32_t* ref) {
   return true;
 }
 
-std::string_view ResultRows::Text(uint32_t ref, size_t length) const {
-  if (ref == 0 || length == 0) return {};
-  return {m_text[ref >> kTextShift].bytes.get() + (ref & (kTextBlock - 1)), length};
-}
-
 bool ResultRows::SetVolume(uint32_t slot, uint32_t identity, uint16_t type,
                            const std::string& name) {
   try {
@@ -290,45 +285,102 @@ void ResultRows::FillItem(size_t index, CFileItem* out) const {
   item.m_commentSlot = row.commentSlot;
 }
 
-void ResultRows::AppendColumnText(size_t index, int column, std::string& out) const {
-  const ResultRow& row = Row(index);
+CResultCellWriter::CResultCellWriter(const ResultRows& rows)
+    : m_rows(rows),
+      m_rating(Str(kStrRating)),
+      m_folder(Str(kStrFolder)),
+      m_unknownSize(Str(kStrUnknownSize)) {
+  m_ratingBound = m_rating.size() + 10;  // "%u" of a 16-bit rating: 5 digits at most
+  m_sizeBound = std::max({kSizeTextMax, m_folder.size(), m_unknownSize.size()});
+  m_fixedBound =
+      m_ratingBound + m_sizeBound + m_dates.DateBound() + m_dates.TimeBound() + kAttributeLetters;
+}
+
+size_t CResultCellWriter::RowBound(size_t index) const {
+  const ResultRow& row = m_rows.Row(index);
+  return m_fixedBound + row.nameLength + m_rows.FolderOf(row).pathLength + row.commentLength;
+}
+
+size_t CResultCellWriter::Bound(size_t index, int column) const {
+  const ResultRow& row = m_rows.Row(index);
   switch (column) {
     case kResName:
-      if (m_show == kShowAsStored)
-        out += Name(index);
-      else
-        out += DisplayName(Name(index), row.IsFolder(), m_show);
-      return;
+      return row.nameLength;
     case kResRating:
-      if (!row.IsVolumeReference() && row.rating != 0)
-        out += Format(Str(kStrRating).c_str(), unsigned(row.rating));
-      return;
+      return m_ratingBound;
     case kResPath:
-      out += Path(index);
-      return;
+      return m_rows.FolderOf(row).pathLength;
     case kResSize:
-      if (row.IsFolder())
-        out += Str(kStrFolder);
-      else if (row.size == kUnknownSize)
-        out += Str(kStrUnknownSize);
-      else
-        AppendSize(out, row.size);
-      return;
+      return m_sizeBound;
     case kResDate:
-      AppendDate(out, row.time);
-      return;
+      return m_dates.DateBound();
     case kResTime:
-      AppendTime(out, row.time);
-      return;
+      return m_dates.TimeBound();
     case kResAttributes:
-      AppendAttributeLetters(out, row.attributes);
-      return;
+      return kAttributeLetters;
     case kResComment:
-      out += Comment(index);
-      return;
+      return row.commentLength;
     default:
-      return;
+      return 0;
   }
+}
+
+namespace {
+
+char* WriteText(char* p, std::string_view text) {
+  if (!text.empty()) std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+}  // namespace
+
+char* CResultCellWriter::Write(size_t index, int column, char* p) {
+  const ResultRow& row = m_rows.Row(index);
+  switch (column) {
+    case kResName:
+      return WriteDisplayName(p, m_rows.Name(index), row.IsFolder(), m_rows.Show());
+    case kResRating:
+      if (row.IsVolumeReference() || row.rating == 0) return p;
+      return WriteText(p, std::string_view(Format(m_rating.c_str(), unsigned(row.rating)))
+                              .substr(0, m_ratingBound));
+    case kResPath:
+      return WriteText(p, m_rows.Path(index));
+    case kResSize:
+      if (row.IsFolder()) return WriteText(p, m_folder);
+      if (row.size == kUnknownSize) return WriteText(p, m_unknownSize);
+      return WriteSize(p, row.size);
+    case kResDate:
+      return m_dates.WriteDate(p, row.time);
+    case kResTime:
+      return m_dates.WriteTime(p, row.time);
+    case kResAttributes:
+      return WriteAttributeLetters(p, row.attributes);
+    case kResComment:
+      return WriteText(p, m_rows.Comment(index));
+    default:
+      return p;
+  }
+}
+
+bool CResultCellWriter::MayHoldLineBreaks(int column) const {
+  switch (column) {
+    case kResName:
+    case kResPath:
+    case kResComment:
+      return true;
+    case kResDate:
+    case kResTime:
+      return m_dates.MayHoldLineBreaks();
+    default:
+      return false;  // numbers, attribute letters and the string table's texts
+  }
+}
+
+void ResultRows::AppendColumnText(size_t index, int column, std::string& out) const {
+  CResultCellWriter cells(*this);
+  const size_t old = out.size();
+  out.resize(old + cells.Bound(index, column));
+  out.resize(size_t(cells.Write(index, column, out.data() + old) - out.data()));
 }
 
 std::string ResultRows::ColumnText(size_t index, int column) const {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "catalogue/CFileItem.h"
+#include "platform/Format.h"
 #include "search/MatchRecord.h"
 
 class CCategoryItem;
@@ -153,9 +154,9 @@ class ResultRows {
   CFileItem Item(size_t index) const;
   // The same into `item`, whose name keeps its buffer (no allocation per row).
   void FillItem(size_t index, CFileItem* item) const;
-  // The text of `column` as the list shows it.
+  // The text of `column` as the list shows it (CResultCellWriter writes it).
   std::string ColumnText(size_t index, int column) const;
-  // Appends the text of `column` to `out` (the export's path: no temporary strings).
+  // Appends the text of `column` to `out`.
   void AppendColumnText(size_t index, int column, std::string& out) const;
 
   // Find in already found: mark rows to drop, then Compact() removes them all at once,
@@ -188,7 +189,10 @@ class ResultRows {
 
   // Stores `text`; its reference in `*ref` (0 for an empty text).
   bool StoreText(std::string_view text, uint32_t* ref);
-  std::string_view Text(uint32_t ref, size_t length) const;
+  std::string_view Text(uint32_t ref, size_t length) const {
+    if (ref == 0 || length == 0) return {};
+    return {m_text[ref >> kTextShift].bytes.get() + (ref & (kTextBlock - 1)), length};
+  }
   bool SameFolder(const ResultFolder& a, const ResultFolder& b) const;
   bool PushRow(const ResultRow& row);
 
@@ -206,6 +210,34 @@ class ResultRows {
   std::vector<ResultVolume> m_volumes;
   std::vector<bool> m_marks;
   uint32_t m_show = 0;
+};
+
+// Writes the column texts of rows through a pointer: the one definition of each column's
+// text. What the texts of many rows share (the date and time pictures, the zone, the
+// string-table texts) is taken when it is made: make one per batch of rows written, on
+// the thread that writes them.
+class CResultCellWriter {
+ public:
+  explicit CResultCellWriter(const ResultRows& rows);
+
+  // The most bytes Write writes for `column` of row `index`.
+  size_t Bound(size_t index, int column) const;
+  // The most bytes of all the columns of row `index`.
+  size_t RowBound(size_t index) const;
+  // The text of `column` of row `index` at `p` (room for Bound bytes); returns its end.
+  char* Write(size_t index, int column, char* p);
+  // False when no text of `column` can hold a TAB, CR or LF.
+  bool MayHoldLineBreaks(int column) const;
+
+ private:
+  const ResultRows& m_rows;
+  CDateTimeWriter m_dates;
+  const std::string& m_rating;  // the picture of a rating ("[%u]")
+  std::string_view m_folder;    // the size column of a folder
+  std::string_view m_unknownSize;
+  size_t m_ratingBound = 0;
+  size_t m_sizeBound = 0;
+  size_t m_fixedBound = 0;  // of the columns other than name, path and comment
 };
 
 // The title of a result column (ANSI), "" outside 0..7.

@@ -235,26 +235,27 @@ void WriteResultTitles(CBufferedWriter& out) {
 }
 
 void WriteResultRows(const ResultRows& rows, CBufferedWriter& out) {
+  CResultCellWriter cells(rows);
+  bool mayBreak[kResultColumns];
+  for (int c = 0; c < kResultColumns; ++c) mayBreak[c] = cells.MayHoldLineBreaks(c);
   for (size_t i = 0; i < rows.Size(); ++i) {
-    AppendRowLine(rows, i, out.Buffer());
-    out.Wrote();
+    // The line's bound: its texts and a TAB after each, then LF.
+    char* p = out.Reserve(cells.RowBound(i) + kResultColumns + 1);
+    for (int c = 0; c < kResultColumns; ++c) {
+      char* const cell = p;
+      p = cells.Write(i, c, p);
+      // A TAB, CR or LF inside a text would split the cell or the line.
+      if (mayBreak[c]) BlankLineBreaks(cell, p);
+      *p++ = '\t';
+    }
+    *p++ = '\n';
+    out.Commit(p);
   }
 }
 
 void WriteResultList(const ResultRows& rows, CBufferedWriter& out) {
   WriteResultTitles(out);
   WriteResultRows(rows, out);
-}
-
-void AppendRowLine(const ResultRows& rows, size_t index, std::string& line) {
-  for (int c = 0; c < kResultColumns; ++c) {
-    const size_t start = line.size();
-    rows.AppendColumnText(index, c, line);
-    // A TAB, CR or LF inside a name or comment would split the cell or the line.
-    BlankLineBreaks(line.data() + start, line.data() + line.size());
-    line += '\t';
-  }
-  line += '\n';
 }
 
 std::string ResultListText(const ResultRows& rows) {
