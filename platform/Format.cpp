@@ -222,13 +222,13 @@ void AppendRange(std::string& out, const char* begin, const char* end) {
 // characters for the widths here (1 to 4). Returns the end.
 char* WritePadded(char* p, unsigned v, int width) {
   if (v < 100 && width <= 2) {
-    if (v >= 10 || width == 2) {
-      p[0] = char('0' + v / 10);
-      p[1] = char('0' + v % 10);
-      return p + 2;
-    }
-    *p = char('0' + v);
-    return p + 1;
+    // Days, months and hours take one digit or two at random: no branch on it. Two bytes
+    // are written either way (every caller gives a number more room than that).
+    const unsigned tens = v / 10, ones = v % 10;
+    const bool two = tens != 0 || width == 2;
+    p[0] = char('0' + (two ? tens : ones));
+    p[1] = char('0' + ones);
+    return p + 1 + int(two);
   }
   const int digits = v < 10000 ? 1 + (v >= 10) + (v >= 100) + (v >= 1000) : 10;
   if (digits <= 4 && width <= 4) {  // a year

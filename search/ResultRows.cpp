@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "catalogue/CFolderNode.h"
 #include "catalogue/DisplayName.h"
@@ -27,6 +28,39 @@ constexpr ColumnSpec kColumns[kResultColumns] = {
     {143, 15, false}, {387, 4, false}, {141, 16, false}, {135, 10, true},
     {277, 10, true},  {278, 9, true},  {138, 6, false},  {303, 6, false},
 };
+
+}  // namespace
+
+namespace {
+
+// Eight bytes at a time: a word is looked at closely only when one of its bytes is below
+// 14 (the test is exact for any byte value).
+bool MayHoldControl(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  return ((word - kOnes * 14) & ~word & kHigh) != 0;
+}
+
+bool IsLineBreak(char c) { return c == '\t' || c == '\r' || c == '\n'; }
+
+bool HasLineBreak(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (; end - p >= 8; p += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    if (MayHoldControl(word) && std::any_of(p, p + 8, IsLineBreak)) return true;
+  }
+  return std::any_of(p, end, IsLineBreak);
+}
+
+void BlankLineBreaks(char* p, char* end) {
+  for (; end - p >= 8; p += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    if (MayHoldControl(word)) std::replace_if(p, p + 8, IsLineBreak, ' ');
+  }
+  std::replace_if(p, end, IsLineBreak, ' ');
+}
 
 }  // namespace
 
@@ -238,21 +272,6 @@ bool ResultRows::AppendRows(ResultRows& batch) {
   return true;
 }
 
-std::string_view ResultRows::Name(size_t index) const {
-  const ResultRow& row = Row(index);
-  return Text(row.name, row.nameLength);
-}
-
-std::string_view ResultRows::Path(size_t index) const {
-  const ResultFolder& folder = FolderOf(Row(index));
-  return Text(folder.path, folder.pathLength);
-}
-
-std::string_view ResultRows::Comment(size_t index) const {
-  const ResultRow& row = Row(index);
-  return Text(row.comment, row.commentLength);
-}
-
 std::string_view ResultRows::FolderPath(uint32_t folder) const {
   if (folder >= m_folders.size()) return {};
   return Text(m_folders[folder].path, m_folders[folder].pathLength);
@@ -294,6 +313,7 @@ CResultCellWriter::CResultCellWriter(const ResultRows& rows)
   m_sizeBound = std::max({kSizeTextMax, m_folder.size(), m_unknownSize.size()});
   m_fixedBound =
       m_ratingBound + m_sizeBound + m_dates.DateBound() + m_dates.TimeBound() + kAttributeLetters;
+  m_datesBreak = m_dates.MayHoldLineBreaks();
 }
 
 size_t CResultCellWriter::RowBound(size_t index) const {
@@ -334,8 +354,8 @@ char* WriteText(char* p, std::string_view text) {
 
 }  // namespace
 
-char* CResultCellWriter::Write(size_t index, int column, char* p) {
-  const ResultRow& row = m_rows.Row(index);
+// The cores of Write and MayHoldLineBreaks, inlined where the column is a constant.
+inline char* CResultCellWriter::WriteCell(const ResultRow& row, size_t index, int column, char* p) {
   switch (column) {
     case kResName:
       return WriteDisplayName(p, m_rows.Name(index), row.IsFolder(), m_rows.Show());
@@ -362,18 +382,50 @@ char* CResultCellWriter::Write(size_t index, int column, char* p) {
   }
 }
 
-bool CResultCellWriter::MayHoldLineBreaks(int column) const {
+inline bool CResultCellWriter::CellMayBreak(const ResultRow& row, size_t index, int column) {
   switch (column) {
-    case kResName:
+    case kResName:  // the letter case of "Show" changes letters only
+      return HasLineBreak(m_rows.Name(index));
     case kResPath:
+      if (row.folder != m_breakFolder) {
+        m_breakFolder = row.folder;
+        m_folderBreaks = HasLineBreak(m_rows.Path(index));
+      }
+      return m_folderBreaks;
     case kResComment:
-      return true;
+      return HasLineBreak(m_rows.Comment(index));
     case kResDate:
     case kResTime:
-      return m_dates.MayHoldLineBreaks();
+      return m_datesBreak;
     default:
       return false;  // numbers, attribute letters and the string table's texts
   }
+}
+
+char* CResultCellWriter::Write(size_t index, int column, char* p) {
+  return WriteCell(m_rows.Row(index), index, column, p);
+}
+
+inline char* CResultCellWriter::WriteLineCell(const ResultRow& row, size_t index, int column,
+                                              char* p) {
+  char* const cell = p;
+  p = WriteCell(row, index, column, p);
+  // A TAB, CR or LF inside a text would split the cell or the line. (The test looks at
+  // the stored texts: reading back the bytes just written would wait for the stores.)
+  if (CellMayBreak(row, index, column)) BlankLineBreaks(cell, p);
+  *p++ = '\t';
+  return p;
+}
+
+char* CResultCellWriter::WriteLine(size_t index, char* p) {
+  const ResultRow& row = m_rows.Row(index);
+  // Each column by its number: the compiler drops the other columns' branches.
+  [&]<int... kColumn>(std::integer_sequence<int, kColumn...>) {
+    ((p = WriteLineCell(row, index, kColumn, p)), ...);
+  }
+  (std::make_integer_sequence<int, kResultColumns>());
+  *p++ = '\n';
+  return p;
 }
 
 void ResultRows::AppendColumnText(size_t index, int column, std::string& out) const {

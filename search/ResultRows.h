@@ -144,12 +144,21 @@ class ResultRows {
   uint32_t Slot(size_t index) const { return FolderOf(Row(index)).slot; }
   const CCategoryItem* Category(size_t index) const { return FolderOf(Row(index)).category; }
 
-  std::string_view Name(size_t index) const;
-  std::string_view Path(size_t index) const;
+  std::string_view Name(size_t index) const {
+    const ResultRow& row = Row(index);
+    return Text(row.name, row.nameLength);
+  }
+  std::string_view Path(size_t index) const {
+    const ResultFolder& folder = FolderOf(Row(index));
+    return Text(folder.path, folder.pathLength);
+  }
   // The folders the rows refer to (ResultRow::folder), with their paths.
   size_t FolderCount() const { return m_folders.size(); }
   std::string_view FolderPath(uint32_t folder) const;
-  std::string_view Comment(size_t index) const;
+  std::string_view Comment(size_t index) const {
+    const ResultRow& row = Row(index);
+    return Text(row.comment, row.commentLength);
+  }
   // The row as a file list item (m_folder is nullptr), for matching it again.
   CFileItem Item(size_t index) const;
   // The same into `item`, whose name keeps its buffer (no allocation per row).
@@ -226,11 +235,18 @@ class CResultCellWriter {
   size_t RowBound(size_t index) const;
   // The text of `column` of row `index` at `p` (room for Bound bytes); returns its end.
   char* Write(size_t index, int column, char* p);
-  // False when no text of `column` can hold a TAB, CR or LF.
-  bool MayHoldLineBreaks(int column) const;
+  // The exported line of row `index` at `p` (room for RowBound + kResultColumns + 1
+  // bytes): each column's text followed by TAB, then LF; a TAB, CR or LF inside a text
+  // is written as a blank. Returns its end.
+  char* WriteLine(size_t index, char* p);
 
  private:
   const ResultRows& m_rows;
+  char* WriteCell(const ResultRow& row, size_t index, int column, char* p);
+  // False when the text holds no TAB, CR or LF.
+  bool CellMayBreak(const ResultRow& row, size_t index, int column);
+  char* WriteLineCell(const ResultRow& row, size_t index, int column, char* p);
+
   CDateTimeWriter m_dates;
   const std::string& m_rating;  // the picture of a rating ("[%u]")
   std::string_view m_folder;    // the size column of a folder
@@ -238,6 +254,9 @@ class CResultCellWriter {
   size_t m_ratingBound = 0;
   size_t m_sizeBound = 0;
   size_t m_fixedBound = 0;  // of the columns other than name, path and comment
+  bool m_datesBreak = false;
+  uint32_t m_breakFolder = UINT32_MAX;  // the folder whose path was looked at last
+  bool m_folderBreaks = false;
 };
 
 // The title of a result column (ANSI), "" outside 0..7.

@@ -19,23 +19,6 @@ int Order(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-void BlankLineBreak(char& c) {
-  if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-}
-
-// TAB, CR and LF in [p, end) become blanks. Eight bytes at a time: a word is looked at
-// closely only when one of its bytes is below 14 (the test is exact for any byte value).
-void BlankLineBreaks(char* p, char* end) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-  for (; end - p >= 8; p += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, p, 8);
-    if (((word - kOnes * 14) & ~word & kHigh) == 0) continue;
-    for (int k = 0; k < 8; ++k) BlankLineBreak(p[k]);
-  }
-  for (; p < end; ++p) BlankLineBreak(*p);
-}
-
 bool Cancelled(const std::atomic<bool>* cancel) {
   return cancel != nullptr && cancel->load(std::memory_order_relaxed);
 }
@@ -236,20 +219,9 @@ void WriteResultTitles(CBufferedWriter& out) {
 
 void WriteResultRows(const ResultRows& rows, CBufferedWriter& out) {
   CResultCellWriter cells(rows);
-  bool mayBreak[kResultColumns];
-  for (int c = 0; c < kResultColumns; ++c) mayBreak[c] = cells.MayHoldLineBreaks(c);
   for (size_t i = 0; i < rows.Size(); ++i) {
     // The line's bound: its texts and a TAB after each, then LF.
-    char* p = out.Reserve(cells.RowBound(i) + kResultColumns + 1);
-    for (int c = 0; c < kResultColumns; ++c) {
-      char* const cell = p;
-      p = cells.Write(i, c, p);
-      // A TAB, CR or LF inside a text would split the cell or the line.
-      if (mayBreak[c]) BlankLineBreaks(cell, p);
-      *p++ = '\t';
-    }
-    *p++ = '\n';
-    out.Commit(p);
+    out.Commit(cells.WriteLine(i, out.Reserve(cells.RowBound(i) + kResultColumns + 1)));
   }
 }
 
