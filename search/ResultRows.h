@@ -241,12 +241,12 @@ class CResultCellWriter {
   char* WriteLine(size_t index, char* p);
 
  private:
-  const ResultRows& m_rows;
   char* WriteCell(const ResultRow& row, size_t index, int column, char* p);
   // False when the text holds no TAB, CR or LF.
   bool CellMayBreak(const ResultRow& row, size_t index, int column);
   char* WriteLineCell(const ResultRow& row, size_t index, int column, char* p);
 
+  const ResultRows& m_rows;
   CDateTimeWriter m_dates;
   const std::string& m_rating;  // the picture of a rating ("[%u]")
   std::string_view m_folder;    // the size column of a folder

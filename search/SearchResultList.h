@@ -50,9 +50,8 @@ bool SortResultRows(ResultRows& rows, int column, bool ascending);
 
 // Writes the title line of the export to `out`.
 void WriteResultTitles(CBufferedWriter& out);
-// Writes the exported lines of the rows of `rows` (no title line) to `out`: per row each
-// column's text followed by TAB, then LF; a TAB, CR or LF inside a text is written as a
-// blank.
+// Writes the exported lines of the rows of `rows` (no title line) to `out`
+// (CResultCellWriter::WriteLine).
 void WriteResultRows(const ResultRows& rows, CBufferedWriter& out);
 // Writes the exported bytes of `rows` to `out`: the title line, then the rows.
 void WriteResultList(const ResultRows& rows, CBufferedWriter& out);
