@@ -29,10 +29,6 @@ constexpr ColumnSpec kColumns[kResultColumns] = {
     {277, 10, true},  {278, 9, true},  {138, 6, false},  {303, 6, false},
 };
 
-}  // namespace
-
-namespace {
-
 // Eight bytes at a time: a word is looked at closely only when one of its bytes is below
 // 14 (the test is exact for any byte value).
 bool MayHoldControl(uint64_t word) {
@@ -60,6 +56,11 @@ void BlankLineBreaks(char* p, char* end) {
     if (MayHoldControl(word)) std::replace_if(p, p + 8, IsLineBreak, ' ');
   }
   std::replace_if(p, end, IsLineBreak, ' ');
+}
+
+char* WriteText(char* p, std::string_view text) {
+  if (!text.empty()) std::memcpy(p, text.data(), text.size());
+  return p + text.size();
 }
 
 }  // namespace
@@ -345,16 +346,7 @@ size_t CResultCellWriter::Bound(size_t index, int column) const {
   }
 }
 
-namespace {
-
-char* WriteText(char* p, std::string_view text) {
-  if (!text.empty()) std::memcpy(p, text.data(), text.size());
-  return p + text.size();
-}
-
-}  // namespace
-
-// The cores of Write and MayHoldLineBreaks, inlined where the column is a constant.
+// The cores of Write and WriteLine, inlined where the column is a constant.
 inline char* CResultCellWriter::WriteCell(const ResultRow& row, size_t index, int column, char* p) {
   switch (column) {
     case kResName:
