@@ -1,5 +1,7 @@
 #include "catalogue/DisplayName.h"
 
+#include <cstring>
+
 #include "catalogue/CFolderNode.h"
 #include "catalogue/ViewerSettings.h"
 #include "platform/CodePage.h"
@@ -14,22 +16,33 @@ uint32_t ShowSetting() {
   return settings.show;
 }
 
-std::string DisplayName(std::string_view name, bool folder, uint32_t show) {
+char* WriteDisplayName(char* out, std::string_view name, bool folder, uint32_t show) {
+  const uint8_t* table = nullptr;
   switch (show) {
     case kShowLower:
-      return FoldCodePageString(name);
+    case kShowCapitalized:
+      table = CodePageLowerTable();
+      break;
     case kShowUpper:
-      return UpperCodePageString(name);
-    case kShowCapitalized: {
-      std::string s = FoldCodePageString(name);
-      if (!s.empty()) s[0] = UpperCodePageString(s.substr(0, 1))[0];
-      return s;
-    }
+      table = CodePageUpperTable();
+      break;
     case kShowFoldersUpper:
-      return folder ? UpperCodePageString(name) : FoldCodePageString(name);
+      table = folder ? CodePageUpperTable() : CodePageLowerTable();
+      break;
     default:
-      return std::string(name);
+      if (!name.empty()) std::memcpy(out, name.data(), name.size());
+      return out + name.size();
   }
+  for (size_t i = 0; i < name.size(); ++i) out[i] = char(table[uint8_t(name[i])]);
+  if (show == kShowCapitalized && !name.empty())
+    out[0] = char(CodePageUpperTable()[uint8_t(out[0])]);
+  return out + name.size();
+}
+
+std::string DisplayName(std::string_view name, bool folder, uint32_t show) {
+  std::string out(name.size(), '\0');
+  WriteDisplayName(out.data(), name, folder, show);
+  return out;
 }
 
 std::string FolderDisplayName(const CFolderNode& folder, uint32_t show) {

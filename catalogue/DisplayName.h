@@ -31,6 +31,9 @@ enum : uint32_t {
 // The stored name in the letter case of `show`; unknown values leave it as stored.
 // `folder` is true for folders (attribute 0x10), not for archives.
 std::string DisplayName(std::string_view name, bool folder, uint32_t show);
+// The same at `out` (room for name.size() bytes: the letter case keeps the length);
+// returns the end.
+char* WriteDisplayName(char* out, std::string_view name, bool folder, uint32_t show);
 // A folder tree node as the tree shows it: its display name, an archive as "» name".
 std::string FolderDisplayName(const CFolderNode& folder, uint32_t show);
 

@@ -20,11 +20,18 @@ std::string DateTime(uint64_t time) {
 
 }  // namespace
 
+char* WriteAttributeLetters(char* out, uint32_t a) {
+  out[0] = (a & kAttrReadOnly) ? 'r' : '-';
+  out[1] = (a & kAttrArchiveBit) ? 'a' : '-';
+  out[2] = (a & kAttrHidden) ? 'h' : '-';
+  out[3] = (a & kAttrSystem) ? 's' : '-';
+  out[4] = (a & kAttrCompressed) ? 'c' : '-';
+  return out + kAttributeLetters;
+}
+
 void AppendAttributeLetters(std::string& out, uint32_t a) {
-  const char letters[5] = {(a & kAttrReadOnly) ? 'r' : '-', (a & kAttrArchiveBit) ? 'a' : '-',
-                           (a & kAttrHidden) ? 'h' : '-', (a & kAttrSystem) ? 's' : '-',
-                           (a & kAttrCompressed) ? 'c' : '-'};
-  out.append(letters, sizeof letters);
+  char letters[kAttributeLetters];
+  out.append(letters, size_t(WriteAttributeLetters(letters, a) - letters));
 }
 
 std::string AttributeLetters(uint32_t a) {

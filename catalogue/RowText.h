@@ -57,6 +57,9 @@ struct RowTextOptions {
 // "rahsc" with "-" for each absent attribute.
 std::string AttributeLetters(uint32_t attributes);
 void AppendAttributeLetters(std::string& out, uint32_t attributes);
+// The same five letters at `out`; returns the end.
+constexpr size_t kAttributeLetters = 5;
+char* WriteAttributeLetters(char* out, uint32_t attributes);
 bool IsParentRow(const CFileItem& item);
 bool IsFolderLike(const CFileItem& item);  // a folder or an archive
 

@@ -35,6 +35,17 @@ class CBufferedWriter {
     m_buffer.push_back(c);
     if (m_buffer.size() >= m_capacity) Flush();
   }
+  // Room for `n` bytes at the end of the buffer, written through the pointer returned;
+  // Commit(end) keeps what was written before `end`. Nothing else is written in between.
+  char* Reserve(size_t n) {
+    const size_t used = m_buffer.size();
+    m_buffer.resize(used + n);
+    return m_buffer.data() + used;
+  }
+  void Commit(const char* end) {
+    m_buffer.resize(size_t(end - m_buffer.data()));
+    if (m_buffer.size() >= m_capacity) Flush();
+  }
   // The buffer itself, for formatters that append in place; call Wrote() after.
   std::string& Buffer() { return m_buffer; }
   void Wrote() {

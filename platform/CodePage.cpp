@@ -196,7 +196,7 @@ const uint8_t* CodePageLowerTable() { return Current().lower; }
 
 bool IsCodePageAlpha(uint8_t c) { return Current().alpha[c] != 0; }
 
-std::string UpperCodePageString(std::string_view s) {
+const uint8_t* CodePageUpperTable() {
   // One table per code page, the inverse of its lower-case table; built on first use.
   static const auto upper = [] {
     auto* maps = new std::array<std::array<uint8_t, 256>, std::size(kTables)>{};
@@ -207,9 +207,13 @@ std::string UpperCodePageString(std::string_view s) {
     }
     return maps;
   }();
-  const auto& table = (*upper)[size_t(&Current() - kTables)];
+  return (*upper)[size_t(&Current() - kTables)].data();
+}
+
+std::string UpperCodePageString(std::string_view s) {
+  const uint8_t* upper = CodePageUpperTable();
   std::string out(s);
-  for (char& c : out) c = char(table[uint8_t(c)]);
+  for (char& c : out) c = char(upper[uint8_t(c)]);
   return out;
 }
 

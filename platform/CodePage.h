@@ -40,6 +40,8 @@ inline uint8_t FoldAscii(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c 
 uint8_t FoldCodePage(uint8_t c);
 // The 256-entry table behind FoldCodePage.
 const uint8_t* CodePageLowerTable();
+// The 256-entry table behind UpperCodePageString.
+const uint8_t* CodePageUpperTable();
 // True when the code page classifies the byte as a letter (upper or lower case).
 bool IsCodePageAlpha(uint8_t c);
 

@@ -57,14 +57,26 @@ struct QuickPicture {
   Step steps[kSteps];
 };
 
+}  // namespace
+
+namespace format_detail {
+
 struct CompiledPictures {
   Pictures texts;
   CompiledPicture date;
   CompiledPicture time;
   QuickPicture quickDate;
   QuickPicture quickTime;
+  size_t dateBound = 0;  // the most bytes a date / a time text takes
+  size_t timeBound = 0;
   uint32_t generation = 0;  // of g_picturesGeneration when loaded
 };
+
+}  // namespace format_detail
+
+namespace {
+
+using format_detail::CompiledPictures;
 
 std::mutex g_picturesMutex;
 std::shared_ptr<const CompiledPictures> g_pictures;
@@ -138,6 +150,24 @@ QuickPicture MakeQuickPicture(const CompiledPicture& picture) {
   return quick;
 }
 
+// The most bytes one number of a picture takes (WriteSigned).
+constexpr size_t kNumberRoom = 16;
+
+// The most bytes WritePicture writes for `picture`: day and month names are shorter than
+// a number's room, a marker is the longer of the two.
+size_t PictureBound(const CompiledPicture& picture, const Pictures& p) {
+  size_t bound = 0;
+  for (const PictureToken& token : picture) {
+    if (token.letter == 0)
+      bound += token.literal.size();
+    else if (token.letter == 't')
+      bound += std::max(p.am.size(), p.pm.size());
+    else
+      bound += std::max(kNumberRoom, token.count);
+  }
+  return bound;
+}
+
 std::shared_ptr<const CompiledPictures> LoadPictures() {
   auto p = std::make_shared<CompiledPictures>();
   const std::string_view key = "Control Panel\\International";
@@ -151,12 +181,20 @@ std::shared_ptr<const CompiledPictures> LoadPictures() {
   p->time = CompilePicture(t.time);
   p->quickDate = MakeQuickPicture(p->date);
   p->quickTime = MakeQuickPicture(p->time);
+  p->dateBound = PictureBound(p->date, t);
+  p->timeBound = PictureBound(p->time, t);
   p->generation = g_picturesGeneration.load(std::memory_order_acquire);
   return p;
 }
 
-const CompiledPictures& CurrentPictures() {
+// The pictures this thread uses (CurrentPictures brings them up to date).
+std::shared_ptr<const CompiledPictures>& ThreadPictures() {
   thread_local std::shared_ptr<const CompiledPictures> mine;
+  return mine;
+}
+
+const CompiledPictures& CurrentPictures() {
+  std::shared_ptr<const CompiledPictures>& mine = ThreadPictures();
   thread_local uint32_t seen = 0;
   const uint32_t generation = g_picturesGeneration.load(std::memory_order_acquire);
   if (!mine || seen != generation) {
@@ -184,16 +222,22 @@ void AppendRange(std::string& out, const char* begin, const char* end) {
 // characters for the widths here (1 to 4). Returns the end.
 char* WritePadded(char* p, unsigned v, int width) {
   if (v < 100 && width <= 2) {
-    if (v >= 10 || width == 2) {
-      p[0] = char('0' + v / 10);
-      p[1] = char('0' + v % 10);
-      return p + 2;
-    }
-    *p = char('0' + v);
-    return p + 1;
+    // Days, months and hours take one digit or two at random: no branch on it. Two bytes
+    // are written either way (every caller gives a number more room than that).
+    const unsigned tens = v / 10, ones = v % 10;
+    const bool two = tens != 0 || width == 2;
+    p[0] = char('0' + (two ? tens : ones));
+    p[1] = char('0' + ones);
+    return p + 1 + int(two);
   }
-  char digits[12];
-  char* const end = digits + sizeof digits;
+  const int digits = v < 10000 ? 1 + (v >= 10) + (v >= 100) + (v >= 1000) : 10;
+  if (digits <= 4 && width <= 4) {  // a year
+    const int n = std::max(digits, width);
+    for (int i = n - 1; i >= 0; --i, v /= 10) p[i] = char('0' + v % 10);
+    return p + n;
+  }
+  char buffer[12];
+  char* const end = buffer + sizeof buffer;
   char* q = end;
   do {
     *--q = char('0' + v % 10);
@@ -210,13 +254,9 @@ char* WriteSigned(char* p, int value, int width) {
   return p + std::snprintf(p, 16, "%0*d", width, value);
 }
 
-void AppendPadded(std::string& out, int value, int width) {
-  char buf[16];
-  AppendRange(out, buf, WriteSigned(buf, value, width));
-}
-
-void AppendAnsi(std::string& out, const char* utf8, size_t limit = std::string::npos) {
-  out += Utf8ToAnsi(utf8).substr(0, limit);
+char* WriteText(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
 }
 
 // The number and its width of a numeric run ("d", "dd", "M", "MM", "y", "yy", "yyyy", "h",
@@ -250,89 +290,90 @@ inline bool NumericField(const LocalTime& t, char letter, size_t count, int* val
   }
 }
 
-// One run of a picture letter ("dd", "MMMM", ...) turned into text.
-void AppendField(std::string& out, const LocalTime& t, char letter, size_t count,
-                 const Pictures& p) {
-  int value = 0, width = 0;
-  if (NumericField(t, letter, count, &value, &width)) return AppendPadded(out, value, width);
+// One run of a picture letter that is not a number ("ddd", "MMMM", "tt") at `p`.
+char* WriteNamedField(char* p, const LocalTime& t, char letter, size_t count,
+                      const Pictures& pictures) {
   switch (letter) {
     case 'd':
-      return AppendAnsi(out, count == 3 ? kDayAbbrev[t.dayOfWeek % 7] : kDayNames[t.dayOfWeek % 7]);
+      return WriteText(
+          p, Utf8ToAnsi(count == 3 ? kDayAbbrev[t.dayOfWeek % 7] : kDayNames[t.dayOfWeek % 7]));
     case 'M':
-      return AppendAnsi(out, kMonthNames[(t.month + 11) % 12], count == 3 ? 3 : std::string::npos);
+      return WriteText(p, std::string_view(Utf8ToAnsi(kMonthNames[(t.month + 11) % 12]))
+                              .substr(0, count == 3 ? 3 : std::string_view::npos));
     case 't': {
-      const std::string& marker = t.hour < 12 ? p.am : p.pm;
-      out += count == 1 ? marker.substr(0, 1) : marker;
-      return;
+      const std::string& marker = t.hour < 12 ? pictures.am : pictures.pm;
+      return WriteText(p, std::string_view(marker).substr(0, count == 1 ? 1 : marker.size()));
     }
   }
-  out.append(count, letter);
+  std::memset(p, letter, count);
+  return p + count;
 }
 
-// Numbers and literals are gathered in a small buffer: one append per picture, not one
-// per field (a time column is written once per row of a list or an export).
-void AppendPicture(std::string& out, const LocalTime& t, const CompiledPicture& picture,
-                   const Pictures& p) {
-  char buf[64];
-  char* q = buf;
+// The text of `picture` at `p` (room for its PictureBound); returns the end.
+char* WritePicture(char* p, const LocalTime& t, const CompiledPicture& picture,
+                   const Pictures& pictures) {
   for (const PictureToken& token : picture) {
-    if (buf + sizeof buf - q < 16) {  // room for any number
-      AppendRange(out, buf, q);
-      q = buf;
-    }
     int value = 0, width = 0;
-    if (token.letter == 0 && token.literal.size() <= size_t(buf + sizeof buf - q)) {
-      for (char c : token.literal) *q++ = c;  // a separator or two: no memcpy call
-    } else if (token.letter != 0 && NumericField(t, token.letter, token.count, &value, &width) &&
-               value >= 0) {
-      q = WritePadded(q, unsigned(value), width);
-    } else {
-      AppendRange(out, buf, q);
-      q = buf;
-      if (token.letter == 0)
-        out += token.literal;
-      else
-        AppendField(out, t, token.letter, token.count, p);
-    }
+    if (token.letter == 0)
+      p = WriteText(p, token.literal);
+    else if (NumericField(t, token.letter, token.count, &value, &width))
+      p = WriteSigned(p, value, width);
+    else
+      p = WriteNamedField(p, t, token.letter, token.count, pictures);
   }
-  AppendRange(out, buf, q);
+  return p;
 }
 
-// What AppendPicture writes for a picture of numbers and literals, in one append.
-void AppendQuickPicture(std::string& out, const LocalTime& t, const QuickPicture& picture) {
-  char buf[QuickPicture::kSteps * 16];
-  char* q = buf;
+// What WritePicture writes for a picture of numbers and literals.
+char* WriteQuickPicture(char* p, const LocalTime& t, const QuickPicture& picture) {
   for (size_t i = 0; i < picture.count; ++i) {
     const QuickPicture::Step& step = picture.steps[i];
     int value = 0, width = 0;
     if (step.letter == 0)
-      *q++ = step.literal;
+      *p++ = step.literal;
     else if (NumericField(t, step.letter, step.count, &value, &width))
-      q = WriteSigned(q, value, width);
+      p = WriteSigned(p, value, width);
   }
-  AppendRange(out, buf, q);
+  return p;
+}
+
+char* WritePicture(char* p, const LocalTime& t, const CompiledPictures& pictures, bool date) {
+  const QuickPicture& quick = date ? pictures.quickDate : pictures.quickTime;
+  if (quick.ok) return WriteQuickPicture(p, t, quick);
+  return WritePicture(p, t, date ? pictures.date : pictures.time, pictures.texts);
+}
+
+// Appends what `write` writes at a pointer, given room for `bound` bytes.
+template <typename Write>
+void AppendWritten(std::string& out, size_t bound, Write write) {
+  const size_t old = out.size();
+  out.resize(old + bound);
+  out.resize(size_t(write(out.data() + old) - out.data()));
 }
 
 void AppendPicture(std::string& out, const LocalTime& t, const CompiledPictures& p, bool date) {
-  const QuickPicture& quick = date ? p.quickDate : p.quickTime;
-  if (quick.ok)
-    AppendQuickPicture(out, t, quick);
-  else
-    AppendPicture(out, t, date ? p.date : p.time, p.texts);
+  AppendWritten(out, date ? p.dateBound : p.timeBound,
+                [&](char* q) { return WritePicture(q, t, p, date); });
 }
 
-// Days since 1970-01-01 -> year, month, day (proleptic Gregorian).
+// Days since 1970-01-01 -> year, month, day (proleptic Gregorian), for the days of
+// FILETIMEs and a day either side (-134775 to 21350400). Neri and Schneider's
+// Euclidean affine form: multiplications and shifts in 32 bits, the count moved by 82
+// eras of 400 years so that every day counted is positive.
 void CivilFromDays(int64_t z, LocalTime* t) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  t->year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
-  t->month = int(month);
-  t->day = int(doy - (153 * mp + 2) / 5 + 1);
+  constexpr uint32_t kEras = 82;
+  constexpr uint32_t kDays = 719468 + 146097 * kEras;  // 0000-03-01, moved
+  const uint32_t n1 = 4 * (uint32_t(z) + kDays) + 3;
+  const uint32_t century = n1 / 146097;
+  const uint32_t n2 = n1 % 146097 / 4 * 4 + 3;
+  const uint64_t p2 = uint64_t(2939745) * n2;
+  const uint32_t yearOfCentury = uint32_t(p2 >> 32);
+  const uint32_t dayOfYear = uint32_t(p2) / 2939745 / 4;  // from 1 March
+  const uint32_t n3 = 2141 * dayOfYear + 197913;
+  const uint32_t january = dayOfYear >= 306 ? 1 : 0;
+  t->year = int(100 * century + yearOfCentury + january) - int(400 * kEras);
+  t->month = int(january != 0 ? (n3 >> 16) - 12 : n3 >> 16);
+  t->day = int((n3 & 0xffff) / 2141 + 1);
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
@@ -363,10 +404,38 @@ struct DayOffset {
 // over years, and 4096 days (11 years) keep a walk over them from asking the zone
 // twice per entry.
 constexpr size_t kCachedDays = 4096;
+
+}  // namespace
+
+namespace format_detail {
+
 struct OffsetCache {
   ZoneKey zone;
   DayOffset days[kCachedDays];
+
+  // Empties the cache when the zone is no longer the one it was made for.
+  void Follow() {
+    const ZoneKey now = CurrentZone();
+    if (zone == now) return;
+    for (DayOffset& d : days) d = DayOffset();
+    zone = now;
+  }
 };
+
+}  // namespace format_detail
+
+namespace {
+
+using format_detail::OffsetCache;
+
+// The cache of this thread, following the zone in force; nullptr when it could not be
+// allocated.
+OffsetCache* ThreadOffsetCache() {
+  thread_local std::unique_ptr<OffsetCache> cache;
+  if (!cache) cache.reset(new (std::nothrow) OffsetCache);
+  if (cache) cache->Follow();
+  return cache.get();
+}
 
 bool OffsetAt(int64_t seconds, long* offset) {
   const time_t t = time_t(seconds);
@@ -384,17 +453,12 @@ void ComputeDayOffset(int64_t day, DayOffset* entry) {
   entry->day = int32_t(day);
 }
 
-DayOffset OffsetOfDay(int64_t day) {
-  thread_local std::unique_ptr<OffsetCache> cache;
-  if (!cache) cache.reset(new (std::nothrow) OffsetCache);
+// The offset of `day` from `cache` (ThreadOffsetCache, or nullptr for none).
+DayOffset OffsetOfDay(OffsetCache* cache, int64_t day) {
   DayOffset fresh;
   if (!cache || day <= INT32_MIN || day > INT32_MAX) {
     ComputeDayOffset(day, &fresh);
     return fresh;
-  }
-  if (!(cache->zone == CurrentZone())) {
-    for (DayOffset& d : cache->days) d = DayOffset();
-    cache->zone = CurrentZone();
   }
   DayOffset& entry = cache->days[uint64_t(day) % kCachedDays];
   if (entry.day == day) return entry;
@@ -425,14 +489,13 @@ bool SlowLocal(int64_t unixSeconds, LocalTime* out) {
 
 }  // namespace
 
-void AppendSize(std::string& out, uint64_t bytes) {
-  char buf[64];
+char* WriteSize(char* p, uint64_t bytes) {
+  char* const limit = p + kSizeTextMax - 3;  // the unit follows the number
   if (bytes <= 1024) {
-    char* end = std::to_chars(buf, buf + sizeof buf, bytes).ptr;
-    *end++ = ' ';
-    *end++ = 'B';
-    AppendRange(out, buf, end);
-    return;
+    p = std::to_chars(p, limit, bytes).ptr;
+    *p++ = ' ';
+    *p++ = 'B';
+    return p;
   }
   const char* unit = " KB";
   int shift = 10;
@@ -451,20 +514,23 @@ void AppendSize(std::string& out, uint64_t bytes) {
     const uint64_t rest = scaled & ((uint64_t(1) << shift) - 1);
     uint64_t hundredths = scaled >> shift;
     if (rest > half || (rest == half && (hundredths & 1) != 0)) ++hundredths;
-    char* end = std::to_chars(buf, buf + sizeof buf, hundredths / 100).ptr;
-    *end++ = '.';
-    *end++ = char('0' + hundredths % 100 / 10);
-    *end++ = char('0' + hundredths % 10);
-    std::memcpy(end, unit, 3);
-    AppendRange(out, buf, end + 3);
+    p = std::to_chars(p, limit, hundredths / 100).ptr;
+    *p++ = '.';
+    *p++ = char('0' + hundredths % 100 / 10);
+    *p++ = char('0' + hundredths % 10);
   } else {
     // to_chars with a precision writes what printf's "%.2f" writes.
-    AppendRange(out, buf,
-                std::to_chars(buf, buf + sizeof buf, double(bytes) / double(uint64_t(1) << shift),
-                              std::chars_format::fixed, 2)
-                    .ptr);
-    out += unit;
+    p = std::to_chars(p, limit, double(bytes) / double(uint64_t(1) << shift),
+                      std::chars_format::fixed, 2)
+            .ptr;
   }
+  std::memcpy(p, unit, 3);
+  return p + 3;
+}
+
+void AppendSize(std::string& out, uint64_t bytes) {
+  char buf[kSizeTextMax];
+  AppendRange(out, buf, WriteSize(buf, bytes));
 }
 
 std::string FormatSize(uint64_t bytes, bool emptyForZero) {
@@ -500,10 +566,11 @@ int64_t FileTimeToUnix(uint64_t fileTime) {
   return int64_t(fileTime / uint64_t(kTicksPerSecond)) - kUnixEpochSeconds;
 }
 
-// FileTimeToLocal without the last time kept.
-static bool ConvertToLocal(uint64_t fileTime, LocalTime* out) {
+// FileTimeToLocal without the last time kept, the offsets from `cache` (may be nullptr).
+static bool ConvertToLocal(OffsetCache* cache, uint64_t fileTime, LocalTime* out) {
+  if (fileTime == 0) return false;
   const int64_t seconds = FileTimeToUnix(fileTime);
-  const DayOffset day = OffsetOfDay(FloorDiv(seconds, 86400));
+  const DayOffset day = OffsetOfDay(cache, FloorDiv(seconds, 86400));
   if (day.Uniform()) {
     const int64_t local = seconds + day.offset;
     const int64_t days = FloorDiv(local, 86400);
@@ -531,7 +598,7 @@ bool FileTimeToLocal(uint64_t fileTime, LocalTime* out) {
     *out = last;
     return true;
   }
-  if (!ConvertToLocal(fileTime, out)) return false;
+  if (!ConvertToLocal(ThreadOffsetCache(), fileTime, out)) return false;
   lastTime = fileTime, lastZone = CurrentZone(), last = *out;
   return true;
 }
@@ -561,9 +628,49 @@ std::optional<uint64_t> LocalToFileTime(const LocalTime& t) {
 }
 
 std::string FormatPicture(const LocalTime& t, const std::string& picture) {
+  const CompiledPicture compiled = CompilePicture(picture);
+  const Pictures& texts = CurrentPictures().texts;
   std::string out;
-  AppendPicture(out, t, CompilePicture(picture), CurrentPictures().texts);
+  AppendWritten(out, PictureBound(compiled, texts),
+                [&](char* p) { return WritePicture(p, t, compiled, texts); });
   return out;
+}
+
+CDateTimeWriter::CDateTimeWriter() {
+  CurrentPictures();  // this thread's pictures are those in force
+  m_pictures = ThreadPictures();
+  m_cache = ThreadOffsetCache();
+}
+
+CDateTimeWriter::~CDateTimeWriter() = default;
+
+size_t CDateTimeWriter::DateBound() const { return m_pictures->dateBound; }
+size_t CDateTimeWriter::TimeBound() const { return m_pictures->timeBound; }
+
+bool CDateTimeWriter::MayHoldLineBreaks() const {
+  // Only the literals of the pictures and the markers can: names and numbers cannot.
+  const Pictures& t = m_pictures->texts;
+  for (const std::string* text : {&t.date, &t.time, &t.am, &t.pm})
+    if (text->find_first_of("\t\r\n") != std::string::npos) return true;
+  return false;
+}
+
+const LocalTime* CDateTimeWriter::Local(uint64_t fileTime) {
+  if (fileTime != m_lastTime) {
+    m_lastTime = fileTime;
+    m_lastOk = ConvertToLocal(m_cache, fileTime, &m_last);
+  }
+  return m_lastOk ? &m_last : nullptr;
+}
+
+char* CDateTimeWriter::WriteDate(char* p, uint64_t fileTime) {
+  const LocalTime* t = Local(fileTime);
+  return t != nullptr ? WritePicture(p, *t, *m_pictures, true) : p;
+}
+
+char* CDateTimeWriter::WriteTime(char* p, uint64_t fileTime) {
+  const LocalTime* t = Local(fileTime);
+  return t != nullptr ? WritePicture(p, *t, *m_pictures, false) : p;
 }
 
 void AppendDate(std::string& out, uint64_t fileTime) {

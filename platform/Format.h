@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,11 @@ std::optional<uint64_t> LocalToFileTime(const LocalTime& local);
 uint64_t UnixToFileTime(int64_t unixSeconds);
 int64_t FileTimeToUnix(uint64_t fileTime);
 
+// The most bytes WriteSize writes.
+constexpr size_t kSizeTextMax = 24;
+// FormatSize's text at `p` (room for kSizeTextMax bytes); returns its end.
+char* WriteSize(char* p, uint64_t bytes);
+
 // The same texts appended to `out`, for lists and exports that write many of them: no
 // printf, the pictures compiled once, the local-time offset looked up once per day (a
 // day with a daylight-saving change is converted second by second).
@@ -61,6 +67,42 @@ std::string FormatTimeOfDay(int hour, int minute, int second);
 // Fixed forms "%02lu.%02lu.%02lu" (day, month, four-digit year) and "%02lu:%02lu:%02lu".
 std::string FormatDateFixed(uint64_t fileTime);
 std::string FormatTimeFixed(uint64_t fileTime);
+namespace format_detail {
+struct CompiledPictures;
+struct OffsetCache;
+}  // namespace format_detail
+
+// FormatDate and FormatTime for many FILETIMEs (the rows of a list or an export), written
+// through a pointer. The pictures and the zone are taken when it is made: make one per
+// batch of rows, so that the next batch sees a change of the settings
+// (ReloadDateTimeFormats) or of the zone (tzset). A row's FILETIME is converted once for
+// its date and its time. Used on the thread that made it.
+class CDateTimeWriter {
+ public:
+  CDateTimeWriter();
+  ~CDateTimeWriter();
+  CDateTimeWriter(const CDateTimeWriter&) = delete;
+  CDateTimeWriter& operator=(const CDateTimeWriter&) = delete;
+
+  // The most bytes WriteDate / WriteTime write.
+  size_t DateBound() const;
+  size_t TimeBound() const;
+  // False when the pictures can write no TAB, CR or LF.
+  bool MayHoldLineBreaks() const;
+  // The text at `p` (nothing for a zero FILETIME or one out of range); returns its end.
+  char* WriteDate(char* p, uint64_t fileTime);
+  char* WriteTime(char* p, uint64_t fileTime);
+
+ private:
+  const LocalTime* Local(uint64_t fileTime);
+
+  std::shared_ptr<const format_detail::CompiledPictures> m_pictures;
+  format_detail::OffsetCache* m_cache = nullptr;  // this thread's
+  uint64_t m_lastTime = 0;
+  bool m_lastOk = false;
+  LocalTime m_last;
+};
+
 // The picture-syntax formatter behind FormatDate/FormatTime (d, dd, ddd, dddd, M, MM,
 // MMM, MMMM, y, yy, yyyy, h, hh, H, HH, m, mm, s, ss, t, tt, quoted literals). Day and
 // month names are Czech (ANSI); the AM/PM markers come from "s1159"/"s2359" (default

@@ -118,19 +118,28 @@ bool PassesTests(const SearchCriteria& c, const CFileItem& item) {
   return c.inverse ? !all : all;
 }
 
+bool HasEntryText(const CFileItem& item, EntryKind kind, const CVolumeRecord* volume) {
+  switch (kind) {
+    case EntryKind::kFile:
+      return item.HasDescription();
+    case EntryKind::kFolder:
+      return item.m_commentSlot != 0;
+    default:
+      return volume == nullptr || volume->HasComments();
+  }
+}
+
 std::optional<std::string> ReadEntryText(CCatalogueFile& file, const CVolumeRecord* volume,
                                          const CFileItem& item, EntryKind kind) {
+  if (!HasEntryText(item, kind, volume)) return std::string();
   if (kind == EntryKind::kFile) {
-    if (!item.HasDescription()) return std::string();
     std::string text;
     if (!ReadDescriptionText(file, item.m_descriptionPos, item.m_descriptionLength, &text))
       return std::nullopt;
     return text;
   }
   const uint32_t slot = kind == EntryKind::kVolume ? 0 : item.m_commentSlot;
-  if (kind == EntryKind::kFolder && slot == 0) return std::string();
   if (volume == nullptr) return std::nullopt;
-  if (kind == EntryKind::kVolume && !volume->HasComments()) return std::string();
   std::string text;
   if (ReadCommentSlotText(file, *volume, slot, &text) != CommentRead::kOk) return std::nullopt;
   return text;

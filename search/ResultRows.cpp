@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "catalogue/CFolderNode.h"
 #include "catalogue/DisplayName.h"
@@ -27,6 +28,40 @@ constexpr ColumnSpec kColumns[kResultColumns] = {
     {143, 15, false}, {387, 4, false}, {141, 16, false}, {135, 10, true},
     {277, 10, true},  {278, 9, true},  {138, 6, false},  {303, 6, false},
 };
+
+// Eight bytes at a time: a word is looked at closely only when one of its bytes is below
+// 14 (the test is exact for any byte value).
+bool MayHoldControl(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  return ((word - kOnes * 14) & ~word & kHigh) != 0;
+}
+
+bool IsLineBreak(char c) { return c == '\t' || c == '\r' || c == '\n'; }
+
+bool HasLineBreak(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (; end - p >= 8; p += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    if (MayHoldControl(word) && std::any_of(p, p + 8, IsLineBreak)) return true;
+  }
+  return std::any_of(p, end, IsLineBreak);
+}
+
+void BlankLineBreaks(char* p, char* end) {
+  for (; end - p >= 8; p += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    if (MayHoldControl(word)) std::replace_if(p, p + 8, IsLineBreak, ' ');
+  }
+  std::replace_if(p, end, IsLineBreak, ' ');
+}
+
+char* WriteText(char* p, std::string_view text) {
+  if (!text.empty()) std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
 
 }  // namespace
 
@@ -99,11 +134,6 @@ bool ResultRows::StoreText(std::string_view text, uint32_t* ref) {
   *ref = uint32_t((m_text.size() - 1) << kTextShift) | uint32_t(block.used);
   block.used += text.size();
   return true;
-}
-
-std::string_view ResultRows::Text(uint32_t ref, size_t length) const {
-  if (ref == 0 || length == 0) return {};
-  return {m_text[ref >> kTextShift].bytes.get() + (ref & (kTextBlock - 1)), length};
 }
 
 bool ResultRows::SetVolume(uint32_t slot, uint32_t identity, uint16_t type,
@@ -243,21 +273,6 @@ bool ResultRows::AppendRows(ResultRows& batch) {
   return true;
 }
 
-std::string_view ResultRows::Name(size_t index) const {
-  const ResultRow& row = Row(index);
-  return Text(row.name, row.nameLength);
-}
-
-std::string_view ResultRows::Path(size_t index) const {
-  const ResultFolder& folder = FolderOf(Row(index));
-  return Text(folder.path, folder.pathLength);
-}
-
-std::string_view ResultRows::Comment(size_t index) const {
-  const ResultRow& row = Row(index);
-  return Text(row.comment, row.commentLength);
-}
-
 std::string_view ResultRows::FolderPath(uint32_t folder) const {
   if (folder >= m_folders.size()) return {};
   return Text(m_folders[folder].path, m_folders[folder].pathLength);
@@ -290,45 +305,126 @@ void ResultRows::FillItem(size_t index, CFileItem* out) const {
   item.m_commentSlot = row.commentSlot;
 }
 
-void ResultRows::AppendColumnText(size_t index, int column, std::string& out) const {
-  const ResultRow& row = Row(index);
+CResultCellWriter::CResultCellWriter(const ResultRows& rows)
+    : m_rows(rows),
+      m_rating(Str(kStrRating)),
+      m_folder(Str(kStrFolder)),
+      m_unknownSize(Str(kStrUnknownSize)) {
+  m_ratingBound = m_rating.size() + 10;  // "%u" of a 16-bit rating: 5 digits at most
+  m_sizeBound = std::max({kSizeTextMax, m_folder.size(), m_unknownSize.size()});
+  m_fixedBound =
+      m_ratingBound + m_sizeBound + m_dates.DateBound() + m_dates.TimeBound() + kAttributeLetters;
+  m_datesBreak = m_dates.MayHoldLineBreaks();
+}
+
+size_t CResultCellWriter::RowBound(size_t index) const {
+  const ResultRow& row = m_rows.Row(index);
+  return m_fixedBound + row.nameLength + m_rows.FolderOf(row).pathLength + row.commentLength;
+}
+
+size_t CResultCellWriter::Bound(size_t index, int column) const {
+  const ResultRow& row = m_rows.Row(index);
   switch (column) {
     case kResName:
-      if (m_show == kShowAsStored)
-        out += Name(index);
-      else
-        out += DisplayName(Name(index), row.IsFolder(), m_show);
-      return;
+      return row.nameLength;
     case kResRating:
-      if (!row.IsVolumeReference() && row.rating != 0)
-        out += Format(Str(kStrRating).c_str(), unsigned(row.rating));
-      return;
+      return m_ratingBound;
     case kResPath:
-      out += Path(index);
-      return;
+      return m_rows.FolderOf(row).pathLength;
     case kResSize:
-      if (row.IsFolder())
-        out += Str(kStrFolder);
-      else if (row.size == kUnknownSize)
-        out += Str(kStrUnknownSize);
-      else
-        AppendSize(out, row.size);
-      return;
+      return m_sizeBound;
     case kResDate:
-      AppendDate(out, row.time);
-      return;
+      return m_dates.DateBound();
     case kResTime:
-      AppendTime(out, row.time);
-      return;
+      return m_dates.TimeBound();
     case kResAttributes:
-      AppendAttributeLetters(out, row.attributes);
-      return;
+      return kAttributeLetters;
     case kResComment:
-      out += Comment(index);
-      return;
+      return row.commentLength;
     default:
-      return;
+      return 0;
   }
+}
+
+// The cores of Write and WriteLine, inlined where the column is a constant.
+inline char* CResultCellWriter::WriteCell(const ResultRow& row, size_t index, int column, char* p) {
+  switch (column) {
+    case kResName:
+      return WriteDisplayName(p, m_rows.Name(index), row.IsFolder(), m_rows.Show());
+    case kResRating:
+      if (row.IsVolumeReference() || row.rating == 0) return p;
+      return WriteText(p, std::string_view(Format(m_rating.c_str(), unsigned(row.rating)))
+                              .substr(0, m_ratingBound));
+    case kResPath:
+      return WriteText(p, m_rows.Path(index));
+    case kResSize:
+      if (row.IsFolder()) return WriteText(p, m_folder);
+      if (row.size == kUnknownSize) return WriteText(p, m_unknownSize);
+      return WriteSize(p, row.size);
+    case kResDate:
+      return m_dates.WriteDate(p, row.time);
+    case kResTime:
+      return m_dates.WriteTime(p, row.time);
+    case kResAttributes:
+      return WriteAttributeLetters(p, row.attributes);
+    case kResComment:
+      return WriteText(p, m_rows.Comment(index));
+    default:
+      return p;
+  }
+}
+
+inline bool CResultCellWriter::CellMayBreak(const ResultRow& row, size_t index, int column) {
+  switch (column) {
+    case kResName:  // the letter case of "Show" changes letters only
+      return HasLineBreak(m_rows.Name(index));
+    case kResPath:
+      if (row.folder != m_breakFolder) {
+        m_breakFolder = row.folder;
+        m_folderBreaks = HasLineBreak(m_rows.Path(index));
+      }
+      return m_folderBreaks;
+    case kResComment:
+      return HasLineBreak(m_rows.Comment(index));
+    case kResDate:
+    case kResTime:
+      return m_datesBreak;
+    default:
+      return false;  // numbers, attribute letters and the string table's texts
+  }
+}
+
+char* CResultCellWriter::Write(size_t index, int column, char* p) {
+  return WriteCell(m_rows.Row(index), index, column, p);
+}
+
+inline char* CResultCellWriter::WriteLineCell(const ResultRow& row, size_t index, int column,
+                                              char* p) {
+  char* const cell = p;
+  p = WriteCell(row, index, column, p);
+  // A TAB, CR or LF inside a text would split the cell or the line. (The test looks at
+  // the stored texts: reading back the bytes just written would wait for the stores.)
+  if (CellMayBreak(row, index, column)) BlankLineBreaks(cell, p);
+  *p++ = '\t';
+  return p;
+}
+
+char* CResultCellWriter::WriteLine(size_t index, char* p) {
+  const ResultRow& row = m_rows.Row(index);
+  // Each column by its number: the compiler drops the other columns' branches.
+  [&]<int... kColumn>(std::integer_sequence<int, kColumn...>) {
+    ((p = WriteLineCell(row, index, kColumn, p)), ...);
+  }
+  (std::make_integer_sequence<int, kResultColumns>());
+  *p++ = '\n';
+  return p;
+}
+
+void ResultRows::AppendColumnText(size_t index, int column, std::string& out) const {
+  CResultCellWriter cells(*this);
+  const size_t old = out.size();
+  out.resize(old + cells.Bound(index, column));
+  out.resize(size_t(cells.Write(index, column, out.data() + old) - out.data()));
 }
 
 std::string ResultRows::ColumnText(size_t index, int column) const {

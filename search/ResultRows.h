@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "catalogue/CFileItem.h"
+#include "platform/Format.h"
 #include "search/MatchRecord.h"
 #include "search/RowBlockPool.h"
 
@@ -151,19 +152,28 @@ class ResultRows {
   uint32_t Slot(size_t index) const { return FolderOf(Row(index)).slot; }
   const CCategoryItem* Category(size_t index) const { return FolderOf(Row(index)).category; }
 
-  std::string_view Name(size_t index) const;
-  std::string_view Path(size_t index) const;
+  std::string_view Name(size_t index) const {
+    const ResultRow& row = Row(index);
+    return Text(row.name, row.nameLength);
+  }
+  std::string_view Path(size_t index) const {
+    const ResultFolder& folder = FolderOf(Row(index));
+    return Text(folder.path, folder.pathLength);
+  }
   // The folders the rows refer to (ResultRow::folder), with their paths.
   size_t FolderCount() const { return m_folders.size(); }
   std::string_view FolderPath(uint32_t folder) const;
-  std::string_view Comment(size_t index) const;
+  std::string_view Comment(size_t index) const {
+    const ResultRow& row = Row(index);
+    return Text(row.comment, row.commentLength);
+  }
   // The row as a file list item (m_folder is nullptr), for matching it again.
   CFileItem Item(size_t index) const;
   // The same into `item`, whose name keeps its buffer (no allocation per row).
   void FillItem(size_t index, CFileItem* item) const;
-  // The text of `column` as the list shows it.
+  // The text of `column` as the list shows it (CResultCellWriter writes it).
   std::string ColumnText(size_t index, int column) const;
-  // Appends the text of `column` to `out` (the export's path: no temporary strings).
+  // Appends the text of `column` to `out`.
   void AppendColumnText(size_t index, int column, std::string& out) const;
 
   // Find in already found: mark rows to drop, then Compact() removes them all at once,
@@ -197,7 +207,10 @@ class ResultRows {
 
   // Stores `text`; its reference in `*ref` (0 for an empty text).
   bool StoreText(std::string_view text, uint32_t* ref);
-  std::string_view Text(uint32_t ref, size_t length) const;
+  std::string_view Text(uint32_t ref, size_t length) const {
+    if (ref == 0 || length == 0) return {};
+    return {m_text[ref >> kTextShift].bytes.get() + (ref & (kTextBlock - 1)), length};
+  }
   bool SameFolder(const ResultFolder& a, const ResultFolder& b) const;
   bool PushRow(const ResultRow& row);
   static RowBlock NewBlock() { return RowBlock(static_cast<ResultRow*>(AllocateRowBlock())); }
@@ -216,6 +229,44 @@ class ResultRows {
   std::vector<ResultVolume> m_volumes;
   std::vector<bool> m_marks;
   uint32_t m_show = 0;
+};
+
+// Writes the column texts of rows through a pointer: the one definition of each column's
+// text. What the texts of many rows share (the date and time pictures, the zone, the
+// string-table texts) is taken when it is made: make one per batch of rows written, on
+// the thread that writes them.
+class CResultCellWriter {
+ public:
+  explicit CResultCellWriter(const ResultRows& rows);
+
+  // The most bytes Write writes for `column` of row `index`.
+  size_t Bound(size_t index, int column) const;
+  // The most bytes of all the columns of row `index`.
+  size_t RowBound(size_t index) const;
+  // The text of `column` of row `index` at `p` (room for Bound bytes); returns its end.
+  char* Write(size_t index, int column, char* p);
+  // The exported line of row `index` at `p` (room for RowBound + kResultColumns + 1
+  // bytes): each column's text followed by TAB, then LF; a TAB, CR or LF inside a text
+  // is written as a blank. Returns its end.
+  char* WriteLine(size_t index, char* p);
+
+ private:
+  char* WriteCell(const ResultRow& row, size_t index, int column, char* p);
+  // False when the text holds no TAB, CR or LF.
+  bool CellMayBreak(const ResultRow& row, size_t index, int column);
+  char* WriteLineCell(const ResultRow& row, size_t index, int column, char* p);
+
+  const ResultRows& m_rows;
+  CDateTimeWriter m_dates;
+  const std::string& m_rating;  // the picture of a rating ("[%u]")
+  std::string_view m_folder;    // the size column of a folder
+  std::string_view m_unknownSize;
+  size_t m_ratingBound = 0;
+  size_t m_sizeBound = 0;
+  size_t m_fixedBound = 0;  // of the columns other than name, path and comment
+  bool m_datesBreak = false;
+  uint32_t m_breakFolder = UINT32_MAX;  // the folder whose path was looked at last
+  bool m_folderBreaks = false;
 };
 
 // The title of a result column (ANSI), "" outside 0..7.

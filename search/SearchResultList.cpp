@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -17,23 +16,6 @@ namespace {
 template <typename T>
 int Order(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-void BlankLineBreak(char& c) {
-  if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-}
-
-// TAB, CR and LF in [p, end) become blanks. Eight bytes at a time: a word is looked at
-// closely only when one of its bytes is below 14 (the test is exact for any byte value).
-void BlankLineBreaks(char* p, char* end) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-  for (; end - p >= 8; p += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, p, 8);
-    if (((word - kOnes * 14) & ~word & kHigh) == 0) continue;
-    for (int k = 0; k < 8; ++k) BlankLineBreak(p[k]);
-  }
-  for (; p < end; ++p) BlankLineBreak(*p);
 }
 
 bool Cancelled(const std::atomic<bool>* cancel) {
@@ -235,26 +217,16 @@ void WriteResultTitles(CBufferedWriter& out) {
 }
 
 void WriteResultRows(const ResultRows& rows, CBufferedWriter& out) {
+  CResultCellWriter cells(rows);
   for (size_t i = 0; i < rows.Size(); ++i) {
-    AppendRowLine(rows, i, out.Buffer());
-    out.Wrote();
+    // The line's bound: its texts and a TAB after each, then LF.
+    out.Commit(cells.WriteLine(i, out.Reserve(cells.RowBound(i) + kResultColumns + 1)));
   }
 }
 
 void WriteResultList(const ResultRows& rows, CBufferedWriter& out) {
   WriteResultTitles(out);
   WriteResultRows(rows, out);
-}
-
-void AppendRowLine(const ResultRows& rows, size_t index, std::string& line) {
-  for (int c = 0; c < kResultColumns; ++c) {
-    const size_t start = line.size();
-    rows.AppendColumnText(index, c, line);
-    // A TAB, CR or LF inside a name or comment would split the cell or the line.
-    BlankLineBreaks(line.data() + start, line.data() + line.size());
-    line += '\t';
-  }
-  line += '\n';
 }
 
 std::string ResultListText(const ResultRows& rows) {

@@ -48,12 +48,10 @@ bool ResultSortOrder(const ResultRows& rows, int column, bool ascending,
 // their order then).
 bool SortResultRows(ResultRows& rows, int column, bool ascending);
 
-// Appends the exported line of row `index`: each column's text followed by TAB, then LF.
-// A TAB, CR or LF inside a text is written as a blank.
-void AppendRowLine(const ResultRows& rows, size_t index, std::string& line);
 // Writes the title line of the export to `out`.
 void WriteResultTitles(CBufferedWriter& out);
-// Writes the exported lines of the rows of `rows` (no title line) to `out`.
+// Writes the exported lines of the rows of `rows` (no title line) to `out`
+// (CResultCellWriter::WriteLine).
 void WriteResultRows(const ResultRows& rows, CBufferedWriter& out);
 // Writes the exported bytes of `rows` to `out`: the title line, then the rows.
 void WriteResultList(const ResultRows& rows, CBufferedWriter& out);

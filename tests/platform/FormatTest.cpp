@@ -196,6 +196,68 @@ TEST_F(DateTimeTest, AppendingFormsMatchTheStringForms) {
   EXPECT_EQ(out, "y1.50 KB1 234 567");
 }
 
+// The calendar of every day a FILETIME reaches (1601 to 30827), every 97th day in UTC,
+// as the system's gmtime_r gives it.
+TEST_F(DateTimeTest, CalendarAgreesWithTheSystemOverTheWholeRange) {
+  SetZone("UTC0");
+  for (int64_t t = -11644473600 + 3601; t < 910600000000; t += 97 * 86400 + 7) {
+    const time_t seconds = time_t(t);
+    struct tm tm {};
+    ASSERT_NE(gmtime_r(&seconds, &tm), nullptr);
+    LocalTime local;
+    ASSERT_TRUE(FileTimeToLocal(UnixToFileTime(t), &local)) << t;
+    ASSERT_EQ(local.year, tm.tm_year + 1900) << t;
+    ASSERT_EQ(local.month, tm.tm_mon + 1) << t;
+    ASSERT_EQ(local.day, tm.tm_mday) << t;
+    ASSERT_EQ(local.dayOfWeek, tm.tm_wday) << t;
+  }
+}
+
+// The writer of many rows writes what FormatDate and FormatTime write, within its bounds,
+// for quick pictures and for pictures with names, markers and literals; a writer made
+// after the zone or the settings changed follows them.
+TEST_F(DateTimeTest, DateTimeWriterWritesTheUserTextsWithinItsBounds) {
+  struct Pictures {
+    const char* date;
+    const char* time;
+  } pictures[] = {
+      {nullptr, nullptr},  // the defaults
+      {"dddd d. MMMM yyyy", "hh:mm:ss tt"},
+      {"'den' dd/MM/yy ddd MMM", "H 'h' m 'min' s"},
+      {"yyyyyyyyy", "t"},
+  };
+  const uint64_t times[] = {0, UnixToFileTime(kSummer) + 2500000, UnixToFileTime(kWinter),
+                            UnixToFileTime(-11644473600 + 1), UINT64_MAX};
+  Registry& reg = Registry::Instance();
+  for (const char* zone : {"CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0"}) {
+    SetZone(zone);
+    for (const Pictures& p : pictures) {
+      if (p.date != nullptr) {
+        ASSERT_TRUE(
+            reg.SetString(Hive::CurrentUser, "Control Panel\\International", "sShortDate", p.date));
+        ASSERT_TRUE(reg.SetString(Hive::CurrentUser, "Control Panel\\International", "sTimeFormat",
+                                  p.time));
+        ASSERT_TRUE(
+            reg.SetString(Hive::CurrentUser, "Control Panel\\International", "s2359", "odpoledne"));
+      }
+      ReloadDateTimeFormats();
+      CDateTimeWriter writer;
+      for (uint64_t ft : times) {
+        std::vector<char> date(writer.DateBound()), time(writer.TimeBound());
+        char* dateEnd = writer.WriteDate(date.data(), ft);
+        char* timeEnd = writer.WriteTime(time.data(), ft);
+        EXPECT_EQ(std::string(date.data(), dateEnd), FormatDate(ft)) << zone << " " << ft;
+        EXPECT_EQ(std::string(time.data(), timeEnd), FormatTime(ft)) << zone << " " << ft;
+      }
+      EXPECT_FALSE(writer.MayHoldLineBreaks());
+    }
+  }
+  ASSERT_TRUE(
+      reg.SetString(Hive::CurrentUser, "Control Panel\\International", "sShortDate", "d'\t'M"));
+  ReloadDateTimeFormats();
+  EXPECT_TRUE(CDateTimeWriter().MayHoldLineBreaks());
+}
+
 TEST_F(DateTimeTest, LocalToFileTimeRoundTripsAndRejectsBadDates) {
   SetZone("Europe/Prague");
   LocalTime t;

@@ -291,6 +291,58 @@ TEST_F(SearchResultListTest, ExportWritesTitlesAndRowsWithTabsAndLf) {
   EXPECT_EQ(messages.Ids(), std::vector<uint32_t>{288});
 }
 
+// Each cell stays within the bound the writer gives for it, and an exported line is the
+// row's column texts, line breaks blanked, whatever the letter case of names and the
+// user's date and time pictures (names, markers, a TAB in a literal).
+TEST_F(SearchResultListTest, ExportedLinesAreTheColumnTextsWithinTheirBounds) {
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  tzset();
+  ResultRows rows;
+  CFileItem rated =
+      Item(Ansi("Žluťoučký Kůň.JPG"), UINT64_MAX - 1, false, 65535, UnixToFileTime(1719828309));
+  rated.m_attributes = 0xFFFFFFFF & ~0x10u;
+  Add(rows, rated, Ansi("Disk\\Složka\\"), Ansi("poznámka\rdruhá"));
+  Add(rows, Item(Ansi("ADRESÁŘ"), 0, true, 2, UINT64_MAX), "D\\");
+  Add(rows, Item("big", uint64_t(1) << 60, false, 0, 1), "D\\");
+  Add(rows, Item("unknown", kUnknownSize), std::string(70000, 'p') + "\\");
+  Add(rows, Item("", 0, false, 1), "", {}, EntryKind::kVolume);
+  Registry& reg = Registry::Instance();
+  const char* pictures[][2] = {
+      {"d.M.yyyy", "H:mm:ss"}, {"dddd d. MMMM yyyy", "hh:mm:ss tt"}, {"d'\t'M'\r\n'yy", "t'\n'"}};
+  for (uint32_t show = kShowAsStored; show <= kShowFoldersUpper; ++show) {
+    for (const auto& picture : pictures) {
+      ASSERT_TRUE(reg.SetString(Hive::CurrentUser, "Control Panel\\International", "sShortDate",
+                                picture[0]));
+      ASSERT_TRUE(reg.SetString(Hive::CurrentUser, "Control Panel\\International", "sTimeFormat",
+                                picture[1]));
+      ReloadDateTimeFormats();
+      rows.SetShow(show);
+      CResultCellWriter cells(rows);
+      std::string expected;
+      for (size_t i = 0; i < rows.Size(); ++i) {
+        for (int c = 0; c < kResultColumns; ++c) {
+          std::vector<char> cell(cells.Bound(i, c));  // exactly the bound: overruns are caught
+          const std::string text(cell.data(), cells.Write(i, c, cell.data()));
+          EXPECT_EQ(text, rows.ColumnText(i, c)) << i << " " << c;
+          for (char ch : text) expected += ch == '\t' || ch == '\r' || ch == '\n' ? ' ' : ch;
+          expected += '\t';
+        }
+        expected += '\n';
+      }
+      const std::string text = ResultListText(rows);
+      EXPECT_EQ(text.substr(text.find('\n') + 1), expected) << show << " " << picture[0];
+    }
+  }
+  rows.SetShow(kShowCapitalized);
+  EXPECT_EQ(rows.ColumnText(0, kResName), Ansi("Žluťoučký kůň.jpg"));
+  rows.SetShow(kShowFoldersUpper);
+  EXPECT_EQ(rows.ColumnText(0, kResName), Ansi("žluťoučký kůň.jpg"));
+  EXPECT_EQ(rows.ColumnText(1, kResName), Ansi("ADRESÁŘ"));
+  unsetenv("TZ");
+  tzset();
+  ReloadDateTimeFormats();  // the next test reads its own settings
+}
+
 TEST_F(SearchResultListTest, DuplicateGroups) {
   struct Case {
     uint32_t bits;
