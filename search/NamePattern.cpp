@@ -48,6 +48,11 @@ CNamePattern::Outcome CNamePattern::Compile(const NamePatternSpec& patternSpec) 
       m_maskHasDot.push_back(mask.find('.') != std::string::npos);
       const size_t star = mask.rfind('*');
       m_maskTail.push_back(star == std::string::npos ? std::string::npos : star + 1);
+      // Such a mask matches exactly the names that end in its tail: a name without a "."
+      // gets one appended only for masks with a ".", which then lies inside the tail, and
+      // the appended "." ends no tail but one ending in ".".
+      m_maskTailOnly.push_back(star == 0 && mask.find('?') == std::string::npos &&
+                               (mask.size() == 1 || mask.back() != '.'));
     }
     return outcome;
   }
@@ -105,8 +110,13 @@ bool CNamePattern::MayMatchMasks(std::string_view name, const uint8_t* table) co
 
 bool CNamePattern::MayMatch(std::string_view name, const uint8_t* table) const {
   switch (m_kind) {
-    case kPatternWildcards:
-      return MayMatchMasks(name.substr(0, name.find('\0')), table);
+    case kPatternWildcards: {
+      // The whole name first: a name is cut at a NUL only when the whole one fails (a
+      // name that passes may still fail Matches, which cuts it first).
+      if (MayMatchMasks(name, table)) return true;
+      const size_t nul = name.find('\0');
+      return nul != std::string_view::npos && MayMatchMasks(name.substr(0, nul), table);
+    }
     case kPatternPart:
       // The folded name is never longer than the stored one, and holds the text only
       // where the stored name holds a byte that folds to the text's first byte.
@@ -126,6 +136,16 @@ bool CNamePattern::Matches(std::string_view name) {
   if (m_kind == kPatternWildcards) {
     name = name.substr(0, name.find('\0'));
     if (!MayMatchMasks(name, table)) return false;
+    bool general = false;
+    for (size_t i = 0; i < m_masks.size(); ++i) {
+      if (!m_maskTailOnly[i]) {
+        general = true;
+      } else if (WildcardTailBytesFit(name, std::string_view(m_masks[i]).substr(1), false,
+                                      table)) {
+        return true;
+      }
+    }
+    if (!general) return false;
   }
   // The folded name goes into a buffer kept between calls (no allocation per name). A
   // name ends at its first NUL: the fold finds it on its way.
@@ -148,7 +168,9 @@ bool CNamePattern::Matches(std::string_view name) {
       // Folding leaves "." alone, so the unfolded name tells whether it has one.
       const bool hasDot = name.find('.') != std::string_view::npos;
       for (size_t i = 0; i < m_masks.size(); ++i)
-        if (MatchWildcardsCut(folded, m_masks[i], !hasDot && m_maskHasDot[i])) return true;
+        if (!m_maskTailOnly[i] &&
+            MatchWildcardsCut(folded, m_masks[i], !hasDot && m_maskHasDot[i]))
+          return true;
       return false;
     }
     case kPatternRegex:

@@ -37,26 +37,6 @@ bool WildcardTailFits(std::string_view name, std::string_view foldedMask, bool a
   return WildcardTailBytesFit(name, foldedMask.substr(star + 1), appendDot, lower);
 }
 
-bool WildcardTailBytesFit(std::string_view name, std::string_view tail, bool appendDot,
-                          const uint8_t* lower) {
-  const size_t extra = appendDot ? 1u : 0u;
-  if (tail.size() > name.size() + extra) return false;
-  // From the last byte backwards: names that share a mask's "." differ at their ends.
-  size_t i = tail.size();
-  if (appendDot && i > 0) {
-    --i;
-    if (tail[i] != '?' && tail[i] != '.') return false;
-  }
-  const char* end = name.data() + name.size() - i;
-  while (i > 0) {
-    --i;
-    const char c = tail[i];
-    const char b = lower != nullptr ? char(lower[uint8_t(end[i])]) : end[i];
-    if (c != '?' && c != b) return false;
-  }
-  return true;
-}
-
 bool MatchWildcardsCut(std::string_view name, std::string_view maskText, bool appendDot) {
   Cursor n{name, 0, appendDot ? 1u : 0u}, m{maskText};
   // Whatever the stars take, the bytes after the last "*" must end the name: a cheap

@@ -25,8 +25,26 @@ bool MatchWildcardsCut(std::string_view foldedName, std::string_view foldedMask,
 bool WildcardTailFits(std::string_view name, std::string_view foldedMask, bool appendDot,
                       const uint8_t* lower);
 // The same with the mask's tail (the bytes after its last "*") found once beforehand.
-bool WildcardTailBytesFit(std::string_view name, std::string_view tail, bool appendDot,
-                          const uint8_t* lower);
+// Inline: the walk tests every name with it.
+inline bool WildcardTailBytesFit(std::string_view name, std::string_view tail, bool appendDot,
+                                 const uint8_t* lower) {
+  const size_t extra = appendDot ? 1u : 0u;
+  if (tail.size() > name.size() + extra) return false;
+  // From the last byte backwards: names that share a mask's "." differ at their ends.
+  size_t i = tail.size();
+  if (appendDot && i > 0) {
+    --i;
+    if (tail[i] != '?' && tail[i] != '.') return false;
+  }
+  const char* end = name.data() + name.size() - i;
+  while (i > 0) {
+    --i;
+    const char c = tail[i];
+    const char b = lower != nullptr ? char(lower[uint8_t(end[i])]) : end[i];
+    if (c != '?' && c != b) return false;
+  }
+  return true;
+}
 
 // True when `text` occurs in `name` as a contiguous run of bytes; bytes are compared as
 // they are (the caller folds). An empty text occurs in every name.

@@ -111,6 +111,10 @@ TEST_F(NamePatternTest, TailRefusalAndTheAppendedDot) {
       {"*?.", "README", true},  {"*.?", "README", false}, {"*.jpg", "jpg", false},
       {"*.jpg", ".JPG", true},  {"*g", "a.JPG", true},    {"*.txt *?", "README", true},
       {"*.txt *E", "README", true}, {"*.txt *.", "a.b", false},
+      // Masks decided by their tail alone ("*" and plain bytes), beside general ones.
+      {"*", "", true},              {"*", "a.b", true},         {"*.jpg", "a.jpg.png", false},
+      {"*.JPG", "x.jpg", true},     {"*.jpg a*", "ab", true},   {"*.jpg", "jpg", false},
+      {"*jpg", "a.JPG", true},      {"*.jpg *.j?g", "a.jpeg", false},
   };
   for (const auto& c : cases) {
     CNamePattern pattern;
