@@ -128,10 +128,8 @@ TEST(FolderTree, DamagedListReports113AndKeepsRows) {
   qv::CVolumeWriter volume(volumeSpec);
   volume.AddFile(qvtest::File("one", 1));
   volume.AddFile(qvtest::File("two", 2));
-  qv::CCatalogueWriter catalogue;
-  qvtest::AddVolume(catalogue, volume);
   qvtest::OpenedCatalogue cat;
-  ASSERT_TRUE(cat.Open(*catalogue.Build()));
+  ASSERT_TRUE(cat.OpenVolume(volume));
   qv::CScopedRecordingMessages messages;
   CNodeTree tree;
   CVolumeRecord record;
@@ -166,10 +164,8 @@ TEST(FolderTree, DeepNestingNeedsNoStack) {
   qv::CVolumeWriter volume(qvtest::NamedVolume("Deep"));
   for (int i = 0; i < kDepth; ++i) volume.BeginFolder(qvtest::Folder("d"));
   volume.AddFile(qvtest::File("bottom", 1));
-  qv::CCatalogueWriter catalogue;
-  qvtest::AddVolume(catalogue, volume);
   qvtest::OpenedCatalogue cat;
-  ASSERT_TRUE(cat.Open(*catalogue.Build()));
+  ASSERT_TRUE(cat.OpenVolume(volume));
   CNodeTree tree;
   CVolumeRecord record;
   CFolderNode* node = ReadVolumeFolders(cat.Table(), 0, tree, TreeVariant::View, true, &record);

@@ -33,6 +33,8 @@ class OpenedCatalogue {
     }
     return m_file.Open(m_folder.Write("c.qvd", bytes), 4);
   }
+  // A catalogue of the one volume `volume`, written and opened.
+  bool OpenVolume(qv::CVolumeWriter& volume);
   VolumeTable Table(std::span<CVolumeRecord* const> loaded = {}) {
     return {&m_file, m_positions, m_header.volumeCount, loaded};
   }
@@ -61,6 +63,13 @@ inline qv::VolumeSpec NamedVolume(const std::string& name, uint32_t type = kVolu
 // Adds the writer's region as the next volume; the writer must outlive Build().
 inline uint32_t AddVolume(qv::CCatalogueWriter& catalogue, qv::CVolumeWriter& volume) {
   return catalogue.AddVolume([&volume](uint32_t start) { return volume.Build(start); });
+}
+
+inline bool OpenedCatalogue::OpenVolume(qv::CVolumeWriter& volume) {
+  qv::CCatalogueWriter catalogue;
+  AddVolume(catalogue, volume);
+  const std::optional<std::vector<uint8_t>> bytes = catalogue.Build();
+  return bytes && Open(*bytes);
 }
 
 }  // namespace qvtest

@@ -183,10 +183,8 @@ TEST(FileEntry, SizeWidthsAndDescriptionField) {
     if (c.descriptionField) file.description = "desc!";
     offsets.push_back(volume.AddFile(file));
   }
-  qv::CCatalogueWriter catalogue;
-  qvtest::AddVolume(catalogue, volume);
   OpenedCatalogue cat;
-  ASSERT_TRUE(cat.Open(*catalogue.Build()));
+  ASSERT_TRUE(cat.OpenVolume(volume));
   CVolumeRecord r;
   ASSERT_TRUE(ReadVolume(cat.Table(), 0, r));
   ASSERT_TRUE(cat.File().Seek(r.m_fileArea, 1));
@@ -218,10 +216,8 @@ TEST(FolderEntry, SlotAndRatingSplit) {
   volumeSpec.root.rating = 6;
   volumeSpec.root.size = 123456789012ULL;
   qv::CVolumeWriter volume(volumeSpec);
-  qv::CCatalogueWriter catalogue;
-  qvtest::AddVolume(catalogue, volume);
   OpenedCatalogue cat;
-  ASSERT_TRUE(cat.Open(*catalogue.Build()));
+  ASSERT_TRUE(cat.OpenVolume(volume));
   CVolumeRecord r;
   ASSERT_TRUE(ReadVolume(cat.Table(), 0, r));
   CFolderNode root;

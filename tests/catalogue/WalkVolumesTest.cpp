@@ -153,10 +153,8 @@ TEST(WalkVolumes, DamagedVolumesMarkTheWalkIncomplete) {
   volume.AddFile(qvtest::File("one", 1));
   volume.BeginFolder(shared);
   volume.EndFolder();
-  qv::CCatalogueWriter catalogue;
-  qvtest::AddVolume(catalogue, volume);
   qvtest::OpenedCatalogue cat;
-  ASSERT_TRUE(cat.Open(*catalogue.Build()));
+  ASSERT_TRUE(cat.OpenVolume(volume));
   Recorder damaged;
   EXPECT_TRUE(WalkVolumes(cat.Table(), store, 0, 0, std::ref(damaged), 0));
   EXPECT_EQ(damaged.lines,
@@ -176,10 +174,8 @@ TEST(WalkVolumes, SharedFileListsCannotMultiplyTheWork) {
     volume.BeginFolder(shared);
     volume.EndFolder();
   }
-  qv::CCatalogueWriter catalogue;
-  qvtest::AddVolume(catalogue, volume);
   qvtest::OpenedCatalogue cat;
-  ASSERT_TRUE(cat.Open(*catalogue.Build()));
+  ASSERT_TRUE(cat.OpenVolume(volume));
   CNodeTree store;
   size_t files = 0;
   EXPECT_TRUE(WalkVolumes(
@@ -215,10 +211,8 @@ TEST(WalkVolumes, EntriesTheFilterRefusesArePassedOverWithTheirBlocks) {
   volume.AddFile(qvtest::File("skipped", 1));
   volume.AddFile(qvtest::File("keep2", 88));
   volume.EndFolder();
-  qv::CCatalogueWriter catalogue;
-  qvtest::AddVolume(catalogue, volume);
   qvtest::OpenedCatalogue cat;
-  ASSERT_TRUE(cat.Open(*catalogue.Build()));
+  ASSERT_TRUE(cat.OpenVolume(volume));
   CNodeTree store;
   Recorder recorder;
   uint64_t keptSize = 0;
