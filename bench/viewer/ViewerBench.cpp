@@ -10,6 +10,10 @@
 //                 busy machine); gui_cpu_ms the GUI thread's share
 //   stop_ms       Stop pressed until the worker has ended (manual time)
 //   B_per_row     the result list's bytes per row; B_per_row_no_name without the names
+//   x_engine      the run's time over the time of the engine alone (RunSearch with a
+//                 sink that counts rows, as BM_Search does) on the same catalogue and
+//                 mask, measured in this process right before each run: a ratio that
+//                 holds while the machine's speed changes
 //
 // Statistics dialog (167) on the same catalogue: x_count is its time over the time of
 // CountStatistics alone on the same catalogue in this process; storno_ms the time of
@@ -31,12 +35,14 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/search/SearchCatalogue.h"
 #include "catalogue/CQuorvaneDoc.h"
@@ -46,6 +52,7 @@
 #include "catwriter/VolumeWriter.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
+#include "search/SearchEngine.h"
 #include "search/SearchResultList.h"
 #include "viewer/app/CViewerApp.h"
 #include "viewer/browse/CCategoryView.h"
@@ -204,16 +211,59 @@ struct Searching : Opened {
 
 const char* const kMasks[] = {"*", "*6.mp3"};
 
+// The engine alone on `path` with `mask`, whole database: rows counted, not kept.
+class CCountingSink : public qv::ISearchSink {
+ public:
+  bool OnRows(qv::ResultRows& batch) override {
+    rows += batch.Size();
+    return true;
+  }
+  void OnClearResults() override {}
+  const qv::ResultRows* FoundRows() override { return nullptr; }
+  void OnDropRows(const std::vector<bool>&) override {}
+  size_t rows = 0;
+};
+
+double EngineMs(const std::string& path, const char* mask) {
+  CQuorvaneDoc doc;
+  qv::SearchProfile f;
+  f.what = mask;
+  f.scope = qv::kScopeWholeDatabase;
+  qv::SearchCriteria criteria;
+  if (!doc.OnOpenDocument(path) || !qv::BuildSearchCriteria(f, &criteria)) return 0;
+  std::vector<uint32_t> positions;
+  for (uint32_t s = 0; s < doc.VolumeCount(); ++s) positions.push_back(doc.VolumePosition(s));
+  qv::CFairLock lock;
+  std::atomic<bool> stop{false};
+  CCountingSink sink;
+  qv::SearchRequest request;
+  request.table = {doc.File(), positions, doc.VolumeCount(), {}};
+  request.lock = &lock;
+  request.stop = &stop;
+  request.criteria = &criteria;
+  request.sink = &sink;
+  QElapsedTimer clock;
+  clock.start();
+  qv::RunSearch(request);
+  return double(clock.nsecsElapsed()) / 1e6;
+}
+
 void BM_FindDialogSearch(benchmark::State& state) {
   Searching s;
   s.SetMask(kMasks[state.range(0)]);
   state.SetLabel(kMasks[state.range(0)]);
   double stall = 0;
-  double processMs = 0, guiMs = 0;
+  double processMs = 0, guiMs = 0, engineMs = 0, runMs = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    engineMs += EngineMs(Searching::Catalogue(), kMasks[state.range(0)]);
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
     CHeartbeat beat;
     const double process = CpuMs(CLOCK_PROCESS_CPUTIME_ID), gui = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     if (!s.Run()) state.SkipWithError("no search");
+    runMs += double(clock.nsecsElapsed()) / 1e6;
     processMs += CpuMs(CLOCK_PROCESS_CPUTIME_ID) - process;
     guiMs += CpuMs(CLOCK_THREAD_CPUTIME_ID) - gui;
     stall = std::max(stall, beat.LongestMs());
@@ -221,6 +271,7 @@ void BM_FindDialogSearch(benchmark::State& state) {
   const double runs = double(std::max<int64_t>(state.iterations(), 1));
   state.counters["cpu_ms"] = processMs / runs;
   state.counters["gui_cpu_ms"] = guiMs / runs;
+  if (engineMs > 0) state.counters["x_engine"] = runMs / engineMs;
   const qv::ResultRows& rows = s.dlg->Model()->Rows();
   size_t names = 0;
   for (size_t i = 0; i < rows.Size(); ++i) names += rows.Name(i).size();
