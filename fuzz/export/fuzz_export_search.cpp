@@ -73,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qv::SearchProfile byName;
     byName.what = "*a*";
     Search(doc, byName);
+    // A mask with a tail: the walk steps over the entries whose names end otherwise.
+    qv::SearchProfile byTail;
+    byTail.what = "*t";
+    Search(doc, byTail);
     qv::SearchProfile inText;
     inText.kind = 1;
     inText.searchComments = 1, inText.whatComm = "e";

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/CodePage.h"
 #include "search/CIniFile.h"
 #include "search/MaskList.h"
 #include "search/NamePattern.h"
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const int kind = data[0] % 4 - 1;
       pattern.Compile({std::string(text), kind, qv::CaseMode::kAscii, (data[0] & 0x10) != 0});
       const bool matched = pattern.Matches(name);
+      // The walk's cheap test may let a name through, never refuse one that matches.
+      if (matched && !pattern.MayMatch(name, qv::CodePageLowerTable())) __builtin_trap();
       // Wildcards: the pattern's shortcuts must agree with matching each mask in full.
       if (pattern.Kind() == qv::kPatternWildcards) {
         bool any = false;
