@@ -4,13 +4,16 @@
 // "*6.mp3" finds a tenth of the files.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "catalogue/CQuorvaneDoc.h"
 #include "catwriter/CCatalogueWriter.h"
 #include "catwriter/VolumeWriter.h"
 #include "platform/Format.h"
+#include "search/SearchEngine.h"
 
 namespace qvbench {
 
@@ -64,5 +67,50 @@ inline bool WriteSearchCatalogue(const std::string& path, std::vector<std::strin
   }
   return writer.WriteTo(path);
 }
+
+// The engine alone on a catalogue: RunSearch with a sink that counts the rows and keeps
+// none, the measure the search benchmarks compare with.
+class CEngineRun {
+ public:
+  // Opens `path` and builds the criteria of `fields`; false when either fails.
+  bool Open(const std::string& path, const qv::SearchProfile& fields) {
+    if (!m_doc.OnOpenDocument(path) || !qv::BuildSearchCriteria(fields, &m_criteria))
+      return false;
+    for (uint32_t s = 0; s < m_doc.VolumeCount(); ++s)
+      m_positions.push_back(m_doc.VolumePosition(s));
+    m_request.table = {m_doc.File(), m_positions, m_doc.VolumeCount(), {}};
+    m_request.lock = &m_lock;
+    m_request.stop = &m_stop;
+    m_request.criteria = &m_criteria;
+    m_request.sink = &m_sink;
+    return true;
+  }
+  // One whole search; the rows it found.
+  size_t Run() {
+    qv::RunSearch(m_request);
+    return m_sink.rows;
+  }
+
+ private:
+  class CCountingSink : public qv::ISearchSink {
+   public:
+    void OnClearResults() override { rows = 0; }
+    bool OnRows(qv::ResultRows& batch) override {
+      rows += batch.Size();
+      return true;
+    }
+    const qv::ResultRows* FoundRows() override { return nullptr; }
+    void OnDropRows(const std::vector<bool>&) override {}
+    size_t rows = 0;
+  };
+
+  CQuorvaneDoc m_doc;
+  qv::SearchCriteria m_criteria;
+  std::vector<uint32_t> m_positions;
+  qv::CFairLock m_lock;
+  std::atomic<bool> m_stop{false};
+  CCountingSink m_sink;
+  qv::SearchRequest m_request;
+};
 
 }  // namespace qvbench

@@ -14,7 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,11 +22,9 @@
 #include <vector>
 
 #include "SearchCatalogue.h"
-#include "catalogue/CQuorvaneDoc.h"
 #include "platform/Registry.h"
 #include "search/MatchRecord.h"
 #include "search/SearchCriteria.h"
-#include "search/SearchEngine.h"
 
 namespace {
 
@@ -81,51 +78,32 @@ const Data& Prepare() {
   return data;
 }
 
-class CCountingSink : public qv::ISearchSink {
- public:
-  void OnClearResults() override { rows = 0; }
-  bool OnRows(qv::ResultRows& batch) override {
-    rows += batch.Size();
-    return true;
-  }
-  const qv::ResultRows* FoundRows() override { return nullptr; }
-  void OnDropRows(const std::vector<bool>&) override {}
-  size_t rows = 0;
-};
-
-bool Criteria(const Reading& r, qv::SearchCriteria* c) {
+qv::SearchProfile Fields(const Reading& r) {
   qv::SearchProfile f;
   f.what = r.text;
   f.kind = r.kind;
   f.similar = r.similar;
   f.scope = qv::kScopeWholeDatabase;
-  return qv::BuildSearchCriteria(f, c);
+  return f;
+}
+
+bool Criteria(const Reading& r, qv::SearchCriteria* c) {
+  return qv::BuildSearchCriteria(Fields(r), c);
 }
 
 void BM_Search(benchmark::State& state) {
   const Data& d = Prepare();
   const Reading& r = kReadings[state.range(0)];
   state.SetLabel(r.label);
-  CQuorvaneDoc doc;
-  qv::SearchCriteria criteria;
-  if (!d.ok || !doc.OnOpenDocument(d.catalogue) || !Criteria(r, &criteria)) {
+  qvbench::CEngineRun engine;
+  if (!d.ok || !engine.Open(d.catalogue, Fields(r))) {
     state.SkipWithError("no catalogue");
     return;
   }
-  std::vector<uint32_t> positions;
-  for (uint32_t s = 0; s < doc.VolumeCount(); ++s) positions.push_back(doc.VolumePosition(s));
-  qv::CFairLock lock;
-  std::atomic<bool> stop{false};
-  CCountingSink sink;
-  qv::SearchRequest request;
-  request.table = {doc.File(), positions, doc.VolumeCount(), {}};
-  request.lock = &lock;
-  request.stop = &stop;
-  request.criteria = &criteria;
-  request.sink = &sink;
-  for (auto _ : state) qv::RunSearch(request);
+  size_t found = 0;
+  for (auto _ : state) found = engine.Run();
   state.SetItemsProcessed(int64_t(state.iterations()) * kFiles);
-  state.counters["found"] = double(sink.rows);
+  state.counters["found"] = double(found);
 }
 
 void BM_Match(benchmark::State& state) {

@@ -52,7 +52,6 @@
 #include "catwriter/VolumeWriter.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
-#include "search/SearchEngine.h"
 #include "search/SearchResultList.h"
 #include "viewer/app/CViewerApp.h"
 #include "viewer/browse/CCategoryView.h"
@@ -212,39 +211,15 @@ struct Searching : Opened {
 const char* const kMasks[] = {"*", "*6.mp3"};
 
 // The engine alone on `path` with `mask`, whole database: rows counted, not kept.
-class CCountingSink : public qv::ISearchSink {
- public:
-  bool OnRows(qv::ResultRows& batch) override {
-    rows += batch.Size();
-    return true;
-  }
-  void OnClearResults() override {}
-  const qv::ResultRows* FoundRows() override { return nullptr; }
-  void OnDropRows(const std::vector<bool>&) override {}
-  size_t rows = 0;
-};
-
 double EngineMs(const std::string& path, const char* mask) {
-  CQuorvaneDoc doc;
   qv::SearchProfile f;
   f.what = mask;
   f.scope = qv::kScopeWholeDatabase;
-  qv::SearchCriteria criteria;
-  if (!doc.OnOpenDocument(path) || !qv::BuildSearchCriteria(f, &criteria)) return 0;
-  std::vector<uint32_t> positions;
-  for (uint32_t s = 0; s < doc.VolumeCount(); ++s) positions.push_back(doc.VolumePosition(s));
-  qv::CFairLock lock;
-  std::atomic<bool> stop{false};
-  CCountingSink sink;
-  qv::SearchRequest request;
-  request.table = {doc.File(), positions, doc.VolumeCount(), {}};
-  request.lock = &lock;
-  request.stop = &stop;
-  request.criteria = &criteria;
-  request.sink = &sink;
+  qvbench::CEngineRun engine;
+  if (!engine.Open(path, f)) return 0;
   QElapsedTimer clock;
   clock.start();
-  qv::RunSearch(request);
+  engine.Run();
   return double(clock.nsecsElapsed()) / 1e6;
 }
 
