@@ -58,8 +58,8 @@ using WalkCallback = std::function<bool(WalkStep& step)>;
 // folder tree or a file entry could not be read, or the position could not be
 // restored.
 // With a `filter`, file entries whose names it refuses are passed over without a call
-// (but at least every 1024th entry of a folder reaches the callback, so one that stops a
-// walk or hands a lock over is still called often).
+// (but after 1023 refused entries in a row the next one reaches the callback, so one that
+// stops a walk or hands a lock over is still called often).
 bool WalkVolumes(const VolumeTable& table, CNodeTree& store, uint32_t first, uint32_t last,
                  const WalkCallback& callback, uint32_t flags,
                  const IEntryNameFilter* filter = nullptr);

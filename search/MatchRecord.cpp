@@ -63,6 +63,18 @@ bool ScanPiece(size_t length, const uint8_t* /*buffer*/, void* context) {
   return true;
 }
 
+// False when the entry has no comment text: it is "" without a read.
+bool HasEntryText(const CFileItem& item, EntryKind kind, const CVolumeRecord* volume) {
+  switch (kind) {
+    case EntryKind::kFile:
+      return item.HasDescription();
+    case EntryKind::kFolder:
+      return item.m_commentSlot != 0;
+    default:
+      return volume == nullptr || volume->HasComments();
+  }
+}
+
 }  // namespace
 
 bool CompareBy(int op, uint64_t value, uint64_t criterion) {
@@ -116,17 +128,6 @@ bool PassesTests(const SearchCriteria& c, const CFileItem& item) {
   if (c.tests & kTestDate) all = all && PassesDate(c, item.m_time);
   if (c.tests & kTestTime) all = all && PassesTime(c, item.m_time);
   return c.inverse ? !all : all;
-}
-
-bool HasEntryText(const CFileItem& item, EntryKind kind, const CVolumeRecord* volume) {
-  switch (kind) {
-    case EntryKind::kFile:
-      return item.HasDescription();
-    case EntryKind::kFolder:
-      return item.m_commentSlot != 0;
-    default:
-      return volume == nullptr || volume->HasComments();
-  }
 }
 
 std::optional<std::string> ReadEntryText(CCatalogueFile& file, const CVolumeRecord* volume,

@@ -37,8 +37,6 @@ bool PassesTime(const SearchCriteria& c, uint64_t fileTime);
 // The comparisons of `c.tests` combined (and inverted) as described above.
 bool PassesTests(const SearchCriteria& c, const CFileItem& item);
 
-// False when the entry has no comment text (ReadEntryText gives "" without reading).
-bool HasEntryText(const CFileItem& item, EntryKind kind, const CVolumeRecord* volume);
 // The entry's comment text: a file's description text, a folder's comment, a volume's
 // comment. nullopt when it cannot be read; "" when the entry has none.
 std::optional<std::string> ReadEntryText(CCatalogueFile& file, const CVolumeRecord* volume,

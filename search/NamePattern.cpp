@@ -43,16 +43,17 @@ CNamePattern::Outcome CNamePattern::Compile(const NamePatternSpec& patternSpec) 
   if (m_kind == kPatternWildcards) {
     m_masks = MaskList(text, true).All();
     if (m_masks.size() < 2) m_masks.assign(1, text);
+    m_tailsDecide = true;
     for (auto& mask : m_masks) {
       mask = FoldCodePageString(mask.substr(0, mask.find('\0')));
       m_maskHasDot.push_back(mask.find('.') != std::string::npos);
       const size_t star = mask.rfind('*');
       m_maskTail.push_back(star == std::string::npos ? std::string::npos : star + 1);
-      // Such a mask matches exactly the names that end in its tail: a name without a "."
-      // gets one appended only for masks with a ".", which then lies inside the tail, and
-      // the appended "." ends no tail but one ending in ".".
-      m_maskTailOnly.push_back(star == 0 && mask.find('?') == std::string::npos &&
-                               (mask.size() == 1 || mask.back() != '.'));
+      // A mask of "*" and plain bytes not ending in "." matches exactly the names that
+      // end in its tail: a name without a "." gets one appended only for masks with a
+      // ".", which then lies inside the tail, and the appended "." ends no such tail.
+      m_tailsDecide = m_tailsDecide && star == 0 && mask.find('?') == std::string::npos &&
+                      (mask.size() == 1 || mask.back() != '.');
     }
     return outcome;
   }
@@ -136,16 +137,7 @@ bool CNamePattern::Matches(std::string_view name) {
   if (m_kind == kPatternWildcards) {
     name = name.substr(0, name.find('\0'));
     if (!MayMatchMasks(name, table)) return false;
-    bool general = false;
-    for (size_t i = 0; i < m_masks.size(); ++i) {
-      if (!m_maskTailOnly[i]) {
-        general = true;
-      } else if (WildcardTailBytesFit(name, std::string_view(m_masks[i]).substr(1), false,
-                                      table)) {
-        return true;
-      }
-    }
-    if (!general) return false;
+    if (m_tailsDecide) return true;
   }
   // The folded name goes into a buffer kept between calls (no allocation per name). A
   // name ends at its first NUL: the fold finds it on its way.
@@ -168,9 +160,7 @@ bool CNamePattern::Matches(std::string_view name) {
       // Folding leaves "." alone, so the unfolded name tells whether it has one.
       const bool hasDot = name.find('.') != std::string_view::npos;
       for (size_t i = 0; i < m_masks.size(); ++i)
-        if (!m_maskTailOnly[i] &&
-            MatchWildcardsCut(folded, m_masks[i], !hasDot && m_maskHasDot[i]))
-          return true;
+        if (MatchWildcardsCut(folded, m_masks[i], !hasDot && m_maskHasDot[i])) return true;
       return false;
     }
     case kPatternRegex:

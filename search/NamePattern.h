@@ -80,9 +80,9 @@ class CNamePattern {
   std::vector<std::string> m_masks;  // code-page folded wildcard masks
   std::vector<bool> m_maskHasDot;    // per mask: it holds a "."
   std::vector<size_t> m_maskTail;    // per mask: where the bytes after its last "*" start
-  // Per mask: it is "*" and plain bytes not ending in "." ("*", "*.jpg"), so its tail test
+  // Every mask is "*" and plain bytes not ending in "." ("*", "*.jpg"): the tail test
   // alone decides, on the name's own bytes.
-  std::vector<bool> m_maskTailOnly;
+  bool m_tailsDecide = false;
   std::optional<RegexProgram> m_regex;
   SimilarMatcher m_similarMatcher;
   RegexError m_regexError = RegexError::kNone;

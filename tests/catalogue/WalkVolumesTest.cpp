@@ -200,11 +200,11 @@ TEST(WalkVolumes, EntriesTheFilterRefusesArePassedOverWithTheirBlocks) {
   // and hand the callback every 1024th refused entry all the same.
   qv::CVolumeWriter volume(qvtest::NamedVolume("Disk"));
   for (int i = 0; i < 3000; ++i) {
-    qv::FileSpec spec = qvtest::File("skip" + std::to_string(i), uint64_t(1) << (i % 40));
-    spec.contents = std::string(size_t(i % 7), 'c');
-    spec.description = std::string(size_t(i % 5), 'd');
-    spec.descriptionField = i % 3 != 0 || !spec.description.empty();
-    volume.AddFile(spec);
+    qv::FileSpec entry = qvtest::File("skip" + std::to_string(i), uint64_t(1) << (i % 40));
+    entry.contents = std::string(size_t(i % 7), 'c');
+    entry.description = std::string(size_t(i % 5), 'd');
+    entry.descriptionField = i % 3 != 0 || !entry.description.empty();
+    volume.AddFile(entry);
   }
   volume.AddFile(qvtest::File("keep.txt", 77, 3));
   volume.BeginFolder(qvtest::Folder("sub"));
