@@ -116,8 +116,13 @@ bool ResultRows::StoreText(std::string_view text, uint32_t* ref) {
       text.size() > m_text.back().size - m_text.back().used) {
     if (m_text.size() >= kMaxTextBlocks) return false;
     TextBlock block;
-    block.size = std::max(kTextBlock, text.size() + 1);
-    block.bytes.reset(new (std::nothrow) char[block.size]);
+    if (text.size() < kTextBlock) {
+      block.size = kTextBlock;
+      block.bytes.reset(static_cast<char*>(AllocateRowBlock()));
+    } else {
+      block.size = text.size() + 1;
+      block.bytes = {new (std::nothrow) char[block.size], TextBlockFree{false}};
+    }
     if (!block.bytes) return false;
     // Reference 0 means "no text": the first byte of the first block is never handed out.
     block.used = m_text.empty() ? 1 : 0;
@@ -127,8 +132,8 @@ bool ResultRows::StoreText(std::string_view text, uint32_t* ref) {
       return false;
     }
   }
-  // A text longer than a block gets a block of its own at offset 0 (references reach
-  // 1 MiB into a block), and nothing follows it there.
+  // A text as long as a block or longer gets a heap block of its own at offset 0 (1 in
+  // the first block: references reach kTextBlock into a block), and nothing follows it.
   TextBlock& block = m_text.back();
   std::memcpy(block.bytes.get() + block.used, text.data(), text.size());
   *ref = uint32_t((m_text.size() - 1) << kTextShift) | uint32_t(block.used);

@@ -18,7 +18,7 @@
 //   6      | "Atributy" (138)        | "rahsc", "-" for each absent attribute
 //   7      | "Komentář" (303)        | first line of the comment, at most 255 characters
 //
-// Texts are addressed by a 32-bit arena reference (block << 20 | offset); a text never
+// Texts are addressed by a 32-bit arena reference (block << 18 | offset); a text never
 // spans two blocks. When the arena or the row store cannot grow, Add* answer false and
 // the caller reports that memory ran out.
 #pragma once
@@ -102,6 +102,18 @@ struct RowBlockFree {
   void operator()(ResultRow* rows) const { FreeRowBlock(rows); }
 };
 using RowBlock = std::unique_ptr<ResultRow[], RowBlockFree>;
+
+// Frees a text block of a list: a block of the row block pool, or the heap block of one
+// long text.
+struct TextBlockFree {
+  bool pooled = true;
+  void operator()(char* bytes) const {
+    if (pooled)
+      FreeRowBlock(bytes);
+    else
+      delete[] bytes;
+  }
+};
 
 // Row records in a new order (ResultRows::Arrange), not yet in their list.
 struct ArrangedRows {
@@ -201,8 +213,11 @@ class ResultRows {
 
  private:
   static constexpr size_t kRowMask = kRowsPerBlock - 1;
-  static constexpr int kTextShift = 20;  // text block: 1 MiB; up to 4096 of them
+  // A text block is one block of the row block pool (256 KB; up to 16384 of them): the
+  // texts of a list, like its rows, go to memory the previous list left mapped.
+  static constexpr int kTextShift = 18;
   static constexpr size_t kTextBlock = size_t(1) << kTextShift;
+  static_assert(kTextBlock == kRowBlockBytes);
   static constexpr size_t kMaxTextBlocks = size_t(1) << (32 - kTextShift);
 
   // Stores `text`; its reference in `*ref` (0 for an empty text).
@@ -215,9 +230,10 @@ class ResultRows {
   bool PushRow(const ResultRow& row);
   static RowBlock NewBlock() { return RowBlock(static_cast<ResultRow*>(AllocateRowBlock())); }
 
-  // A text block: 1 MiB of texts, or one text longer than that alone at offset 0.
+  // A text block: kTextBlock bytes of texts, or one longer text alone (at offset 0, or 1
+  // in the first block).
   struct TextBlock {
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[], TextBlockFree> bytes;
     size_t size = 0;
     size_t used = 0;
   };

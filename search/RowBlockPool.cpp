@@ -16,8 +16,8 @@ constexpr size_t kRegionBytes = size_t(2) << 20;
 constexpr uint32_t kBlocksPerRegion = uint32_t(kRegionBytes / kRowBlockBytes);
 constexpr uint32_t kFullRegion = (uint32_t(1) << kBlocksPerRegion) - 1;
 static_assert(kRegionBytes % kRowBlockBytes == 0 && kBlocksPerRegion <= 31);
-// Empty regions kept mapped (64 MiB: the rows of a million-row list).
-constexpr size_t kKeptRegions = 32;
+// Empty regions kept mapped (96 MiB: the rows and texts of a million-row list).
+constexpr size_t kKeptRegions = 48;
 
 struct Region {
   char* base = nullptr;

@@ -13,7 +13,10 @@
 //   x_engine      the run's time over the time of the engine alone (RunSearch with a
 //                 sink that counts rows, as BM_Search does) on the same catalogue and
 //                 mask, measured in this process right before each run: a ratio that
-//                 holds while the machine's speed changes
+//                 holds while the machine's speed changes; the timed runs follow a
+//                 first one (as BM_Search's runs are warm)
+//   first_ms      that first run, which writes to memory fresh to the process;
+//                 x_engine_first its ratio to an engine run right before it
 //
 // Statistics dialog (167) on the same catalogue: x_count is its time over the time of
 // CountStatistics alone on the same catalogue in this process; storno_ms the time of
@@ -229,6 +232,18 @@ void BM_FindDialogSearch(benchmark::State& state) {
   state.SetLabel(kMasks[state.range(0)]);
   double stall = 0;
   double processMs = 0, guiMs = 0, engineMs = 0, runMs = 0;
+  // The first run after start writes its rows and texts to memory the process never had
+  // (some 90 MB for a million rows): timed apart, as the engine runs that BM_Search
+  // compares with are timed once warm.
+  {
+    const double engineFirst = EngineMs(Searching::Catalogue(), kMasks[state.range(0)]);
+    QElapsedTimer clock;
+    clock.start();
+    if (!s.Run()) state.SkipWithError("no search");
+    const double first = double(clock.nsecsElapsed()) / 1e6;
+    state.counters["first_ms"] = first;
+    if (engineFirst > 0) state.counters["x_engine_first"] = first / engineFirst;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     engineMs += EngineMs(Searching::Catalogue(), kMasks[state.range(0)]);

@@ -128,6 +128,24 @@ TEST_F(SearchResultListTest, RowsAppendAndCompact) {
   EXPECT_LE(list.MemoryBytes(), 2 * (size_t(4096) * 64 + longPath.size() + (1u << 20)) + 65536);
 }
 
+// Paths of about an arena block's length (256 KB), first in a list and after other
+// texts: each one is stored whole, in the current block, a new one or a block of its own.
+TEST_F(SearchResultListTest, TextsAroundTheBlockLength) {
+  constexpr size_t kBlock = size_t(256) << 10;
+  for (const size_t first : {kBlock - 2, kBlock - 1, kBlock, kBlock + 1}) {
+    ResultRows rows;
+    std::vector<std::string> paths;
+    for (const size_t length : {first, size_t(3), kBlock - 1, kBlock, size_t(5), kBlock - 8})
+      paths.push_back(std::string(length, char('a' + paths.size())));
+    for (size_t i = 0; i < paths.size(); ++i) Add(rows, Item("n" + std::to_string(i), i), paths[i]);
+    ASSERT_EQ(rows.Size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_EQ(rows.Path(i), paths[i]) << first << " row " << i;
+      EXPECT_EQ(rows.Name(i), "n" + std::to_string(i));
+    }
+  }
+}
+
 // The worker fills one batch again and again: every round's names, comments and paths
 // arrive whole, also when a round's texts fill more than one arena block and when they
 // no longer fit the list's current block, and when a round's whole blocks of rows are
