@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -27,6 +29,9 @@ std::string GetProfileString(std::string_view section, std::string_view name,
                              std::string_view def = {});
 bool WriteProfileInt(std::string_view section, std::string_view name, uint32_t value);
 bool WriteProfileString(std::string_view section, std::string_view name, std::string_view value);
+// Several texts of one section, written at once (name, text).
+bool WriteProfileStrings(std::string_view section,
+                         const std::vector<std::pair<std::string, std::string>>& values);
 bool DeleteProfileSection(std::string_view section);
 bool DeleteProfileValue(std::string_view section, std::string_view name);
 

@@ -273,7 +273,9 @@ bool Registry::Modify(Hive hive, Change change) {
   CRegistryHive h = LoadHive(path, hive, &report, &damaged, &text);
   if (!change(h)) return false;
   std::string newText = h.Serialize(RootName(hive));
-  if (!ReplaceFile(path, newText)) return false;
+  // A change that leaves the hive as it was read (the same value set again) writes
+  // nothing: the file already holds these bytes. (A missing or damaged file reads as "".)
+  if (newText != text && !ReplaceFile(path, newText)) return false;
   std::unique_ptr<CHiveCache>& cache = m_cache[hive == Hive::CurrentUser ? 0 : 1];
   if (!cache) cache = std::make_unique<CHiveCache>();
   cache->text = std::move(newText);

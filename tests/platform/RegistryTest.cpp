@@ -70,6 +70,28 @@ TEST_F(RegistryTest, ValuesOfEveryTypeRoundTripThroughTheFile) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// A value set again to what it holds writes nothing (the file is replaced on a change
+// only: its inode tells); a changed value, or several at once, is written.
+TEST_F(RegistryTest, SettingWhatIsStoredLeavesTheFileAlone) {
+  const std::string path = m_dir + "/user.reg";
+  const auto inode = [&] {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  ASSERT_TRUE(m_reg.SetString(HKCU, "Software\\Maker", "Mask", "*.jpg"));
+  const ino_t first = inode();
+  ASSERT_NE(first, ino_t(0));
+  ASSERT_TRUE(m_reg.SetString(HKCU, "Software\\Maker", "Mask", "*.jpg"));
+  ASSERT_TRUE(m_reg.SetValues(HKCU, "Software\\Maker", {StringValue("Mask", "*.jpg")}));
+  EXPECT_EQ(inode(), first);
+  ASSERT_TRUE(m_reg.SetValues(HKCU, "Software\\Maker",
+                              {StringValue("Mask", "*.png"), DwordValue("Count", 2)}));
+  EXPECT_NE(inode(), first);
+  Registry fresh(m_dir);
+  EXPECT_EQ(fresh.GetString(HKCU, "Software\\Maker", "Mask"), "*.png");
+  EXPECT_EQ(fresh.GetDword(HKCU, "Software\\Maker", "Count"), 2u);
+}
+
 TEST_F(RegistryTest, KeysAndValueNamesIgnoreCaseButKeepIt) {
   ASSERT_TRUE(m_reg.SetDword(HKCU, "Software\\Maker\\View", "Show Files", 1));
   ASSERT_TRUE(m_reg.SetDword(HKCU, "SOFTWARE\\maker\\VIEW", "show files", 2));

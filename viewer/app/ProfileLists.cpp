@@ -62,12 +62,15 @@ void PushHistory(std::vector<std::string>* items, const std::string& text, size_
 
 void WriteHistory(const std::vector<std::string>& items, std::string_view section,
                   std::string_view prefix) {
+  // One write of the registry for the whole list.
   const std::string pre(prefix);
-  unsigned long n = 0;
+  std::vector<std::pair<std::string, std::string>> values;
   for (const std::string& text : items) {
     if (text.empty()) continue;
-    WriteProfileString(section, Format("%s %lu", pre.c_str(), n++), text);
+    values.emplace_back(Format("%s %lu", pre.c_str(), static_cast<unsigned long>(values.size())),
+                        text);
   }
+  WriteProfileStrings(section, values);
 }
 
 void LoadComboHistory(QComboBox* combo, std::string_view section, std::string_view prefix) {
