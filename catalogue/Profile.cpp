@@ -47,12 +47,8 @@ bool WriteProfileString(std::string_view section, std::string_view name, std::st
   return Registry::Instance().SetString(Hive::CurrentUser, SectionKey(section), name, value);
 }
 
-bool WriteProfileStrings(std::string_view section,
-                         const std::vector<std::pair<std::string, std::string>>& values) {
-  std::vector<RegValue> regValues;
-  regValues.reserve(values.size());
-  for (const auto& [name, text] : values) regValues.push_back(StringValue(name, text));
-  return Registry::Instance().SetValues(Hive::CurrentUser, SectionKey(section), regValues);
+bool WriteProfileValues(std::string_view section, const std::vector<RegValue>& values) {
+  return Registry::Instance().SetValues(Hive::CurrentUser, SectionKey(section), values);
 }
 
 bool DeleteProfileSection(std::string_view section) {

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+#include "platform/Registry.h"
 
 namespace qv {
 
@@ -29,9 +30,8 @@ std::string GetProfileString(std::string_view section, std::string_view name,
                              std::string_view def = {});
 bool WriteProfileInt(std::string_view section, std::string_view name, uint32_t value);
 bool WriteProfileString(std::string_view section, std::string_view name, std::string_view value);
-// Several texts of one section, written at once (name, text).
-bool WriteProfileStrings(std::string_view section,
-                         const std::vector<std::pair<std::string, std::string>>& values);
+// Several values of one section in one write (StringValue, DwordValue).
+bool WriteProfileValues(std::string_view section, const std::vector<RegValue>& values);
 bool DeleteProfileSection(std::string_view section);
 bool DeleteProfileValue(std::string_view section, std::string_view name);
 

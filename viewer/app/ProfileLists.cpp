@@ -13,9 +13,10 @@ namespace qv {
 void SaveColumnWidths(const std::vector<int>& widths, std::string_view section,
                       std::string_view prefix) {
   const std::string pre(prefix);
-  for (size_t n = 0; n < widths.size() && n < kMaxColumns; ++n) {
-    WriteProfileInt(section, Format("%s%ld", pre.c_str(), long(n)), uint32_t(widths[n]));
-  }
+  std::vector<RegValue> values;
+  for (size_t n = 0; n < widths.size() && n < kMaxColumns; ++n)
+    values.push_back(DwordValue(Format("%s%ld", pre.c_str(), long(n)), uint32_t(widths[n])));
+  WriteProfileValues(section, values);
 }
 
 std::vector<int> LoadColumnWidths(std::string_view section, std::string_view prefix) {
@@ -64,13 +65,13 @@ void WriteHistory(const std::vector<std::string>& items, std::string_view sectio
                   std::string_view prefix) {
   // One write of the registry for the whole list.
   const std::string pre(prefix);
-  std::vector<std::pair<std::string, std::string>> values;
+  std::vector<RegValue> values;
   for (const std::string& text : items) {
     if (text.empty()) continue;
-    values.emplace_back(Format("%s %lu", pre.c_str(), static_cast<unsigned long>(values.size())),
-                        text);
+    values.push_back(StringValue(
+        Format("%s %lu", pre.c_str(), static_cast<unsigned long>(values.size())), text));
   }
-  WriteProfileStrings(section, values);
+  WriteProfileValues(section, values);
 }
 
 void LoadComboHistory(QComboBox* combo, std::string_view section, std::string_view prefix) {
