@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "TempDir.h"
 
@@ -20,12 +21,23 @@ void Touch(const std::string& path) { std::ofstream(path) << "x"; }
 class TempFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_FALSE(m_tmp.Path().empty());
     m_base = m_tmp.Path() + "/";
+    if (const char* old = std::getenv("TMPDIR")) m_oldTmpDir = old;
     setenv("TMPDIR", m_tmp.Path().c_str(), 1);
   }
-  void TearDown() override { RemoveTempFolder(); }
+  // TMPDIR goes back to what it was: the next test's folder is made below it, and this
+  // test's folder is deleted with the fixture.
+  void TearDown() override {
+    RemoveTempFolder();
+    if (m_oldTmpDir)
+      setenv("TMPDIR", m_oldTmpDir->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
   test::CTempDir m_tmp;
   std::string m_base;
+  std::optional<std::string> m_oldTmpDir;
 };
 
 TEST_F(TempFolderTest, CleanUpRemovesEarlierFoldersUpToTheFirstGap) {

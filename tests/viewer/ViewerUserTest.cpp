@@ -323,7 +323,9 @@ TEST_F(ViewerUser, AnAmpersandInANameIsText) {
     QWidget* dlg = QApplication::activeModalWidget();
     if (!dlg) return;
     for (QLabel* label : dlg->findChildren<QLabel*>()) {
-      if (label->text().startsWith('&')) EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+      if (label->text().startsWith('&')) {
+        EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+      }
       checked = true;
     }
     static_cast<QDialog*>(dlg)->reject();
