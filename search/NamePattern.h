@@ -67,6 +67,10 @@ class CNamePattern {
 
  private:
   std::string Fold(std::string_view s) const;
+  // Matches() of a plain part of name whose first byte has one or two forms; `fold` folds
+  // a byte of the name as the text was folded.
+  template <typename FoldByte>
+  bool MatchesPart(std::string_view name, FoldByte fold) const;
   bool MayMatchMasks(std::string_view name, const uint8_t* table) const;
 
   int m_kind = kPatternWildcards;
@@ -74,7 +78,7 @@ class CNamePattern {
   bool m_similar = false;
   std::string m_text;                // folded per m_caseMode (part, similar)
   // Plain part of name: the bytes that fold to the text's first byte, when there are
-  // at most two (else MayMatch lets every name through).
+  // at most two (else MayMatch lets every name through); one byte stands in both places.
   char m_firstBytes[2] = {};
   int m_firstByteCount = 0;
   std::vector<std::string> m_masks;  // code-page folded wildcard masks
