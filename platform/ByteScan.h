@@ -33,6 +33,17 @@ constexpr bool HasByteBelow(uint64_t word, uint8_t n) {
   return ((word - kByteOnes * n) & ~word & kByteHighs) != 0;
 }
 
+// True when every byte of `text` is below 0x80.
+inline bool IsAsciiText(std::string_view text) {
+  const char* const s = text.data();
+  const size_t n = text.size();
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; n >= 8 && i <= n - 8; i += 8) any |= LoadWord(s + i);
+  for (; i < n; ++i) any |= uint8_t(s[i]);
+  return (any & kByteHighs) == 0;
+}
+
 // The position of the first byte of `text` at or after `from` that is `a` or `b` (the
 // same value twice looks for one); npos when there is none.
 inline size_t FindEitherByte(std::string_view text, size_t from, char a, char b) {

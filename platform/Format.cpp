@@ -1,6 +1,7 @@
 #include "platform/Format.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <climits>
@@ -218,23 +219,30 @@ void AppendRange(std::string& out, const char* begin, const char* end) {
   out.append(begin, size_t(end - begin));
 }
 
+// "00" to "99".
+constexpr auto kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (int i = 0; i < 100; ++i) {
+    digits[2 * i] = char('0' + i / 10);
+    digits[2 * i + 1] = char('0' + i % 10);
+  }
+  return digits;
+}();
+
 // `value` in decimal, zero-padded to `width` digits ("%0*u"), written at `p`; at most 10
 // characters for the widths here (1 to 4). Returns the end.
-char* WritePadded(char* p, unsigned v, int width) {
+inline char* WritePadded(char* p, unsigned v, int width) {
   if (v < 100 && width <= 2) {
     // Days, months and hours take one digit or two at random: no branch on it. Two bytes
     // are written either way (every caller gives a number more room than that).
-    const unsigned tens = v / 10, ones = v % 10;
-    const bool two = tens != 0 || width == 2;
-    p[0] = char('0' + (two ? tens : ones));
-    p[1] = char('0' + ones);
-    return p + 1 + int(two);
+    const unsigned one = v < 10 && width < 2 ? 1 : 0;
+    std::memcpy(p, kTwoDigits.data() + 2 * v + one, 2);
+    return p + 2 - one;
   }
-  const int digits = v < 10000 ? 1 + (v >= 10) + (v >= 100) + (v >= 1000) : 10;
-  if (digits <= 4 && width <= 4) {  // a year
-    const int n = std::max(digits, width);
-    for (int i = n - 1; i >= 0; --i, v /= 10) p[i] = char('0' + v % 10);
-    return p + n;
+  if (v >= 1000 && v < 10000 && width <= 4) {  // a year
+    std::memcpy(p, kTwoDigits.data() + 2 * (v / 100), 2);
+    std::memcpy(p + 2, kTwoDigits.data() + 2 * (v % 100), 2);
+    return p + 4;
   }
   char buffer[12];
   char* const end = buffer + sizeof buffer;
@@ -248,10 +256,16 @@ char* WritePadded(char* p, unsigned v, int width) {
   return p + (end - q);
 }
 
-// WritePadded for any int (widths up to 4): at most 16 characters.
-char* WriteSigned(char* p, int value, int width) {
-  if (value >= 0) return WritePadded(p, unsigned(value), width);
+[[gnu::noinline]] char* WriteNegative(char* p, int value, int width) {
   return p + std::snprintf(p, 16, "%0*d", width, value);
+}
+
+// WritePadded for any int (widths up to 4): at most 16 characters. Inline: a row's date
+// and time are six of these.
+inline char* WriteSigned(char* p, int value, int width) {
+  if (value >= 0) [[likely]]
+    return WritePadded(p, unsigned(value), width);
+  return WriteNegative(p, value, width);
 }
 
 char* WriteText(char* p, std::string_view text) {
@@ -574,7 +588,7 @@ static bool ConvertToLocal(OffsetCache* cache, uint64_t fileTime, LocalTime* out
   if (day.Uniform()) {
     const int64_t local = seconds + day.offset;
     const int64_t days = FloorDiv(local, 86400);
-    const int64_t inDay = local - days * 86400;
+    const auto inDay = uint32_t(local - days * 86400);
     CivilFromDays(days, out);
     out->hour = int(inDay / 3600);
     out->minute = int(inDay / 60 % 60);
