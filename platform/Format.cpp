@@ -48,9 +48,21 @@ using CompiledPicture = std::vector<PictureToken>;
 // buffer: no name, no marker, at most kSteps steps. `ok` false for any other picture.
 struct QuickPicture {
   static constexpr size_t kSteps = 24;
+  // The number a step writes (NumberStep's).
+  enum Field : uint8_t {
+    kLiteral,  // `literal` is written
+    kDay,
+    kMonth,
+    kYear,
+    kYearOfCentury,
+    kHour,
+    kHour12,
+    kMinute,
+    kSecond,
+  };
   struct Step {
-    char letter = 0;  // 0: `literal` is written
-    uint8_t count = 0;
+    Field field = kLiteral;
+    uint8_t width = 0;
     char literal = 0;
   };
   bool ok = false;
@@ -134,18 +146,44 @@ CompiledPicture CompilePicture(const std::string& picture) {
   return tokens;
 }
 
+// The number a run of a picture letter writes ("d", "dd", "M", "MM", "y", "yy", "yyyy",
+// "h", "hh", "H", "HH", "m", "mm", "s", "ss") and its width; kLiteral for names and
+// markers.
+QuickPicture::Step NumberStep(char letter, size_t count) {
+  using Q = QuickPicture;
+  const uint8_t width = count >= 2 ? 2 : 1;
+  switch (letter) {
+    case 'd':
+      return count <= 2 ? Q::Step{Q::kDay, width, 0} : Q::Step{};
+    case 'M':
+      return count <= 2 ? Q::Step{Q::kMonth, width, 0} : Q::Step{};
+    case 'y':
+      return count <= 2 ? Q::Step{Q::kYearOfCentury, width, 0} : Q::Step{Q::kYear, 4, 0};
+    case 'h':
+      return {Q::kHour12, width, 0};
+    case 'H':
+      return {Q::kHour, width, 0};
+    case 'm':
+      return {Q::kMinute, width, 0};
+    case 's':
+      return {Q::kSecond, width, 0};
+    default:
+      return {};
+  }
+}
+
 QuickPicture MakeQuickPicture(const CompiledPicture& picture) {
   QuickPicture quick;
   for (const PictureToken& token : picture) {
-    const bool number =
-        (token.letter == 'd' || token.letter == 'M') ? token.count <= 2 : token.letter != 't';
-    if (token.letter != 0 && (!number || token.count > 255)) return QuickPicture();
     const size_t steps = token.letter != 0 ? 1 : token.literal.size();
     if (steps > QuickPicture::kSteps - quick.count) return QuickPicture();
-    if (token.letter != 0)
-      quick.steps[quick.count++] = {token.letter, uint8_t(token.count), 0};
-    else
-      for (char c : token.literal) quick.steps[quick.count++] = {0, 0, c};
+    if (token.letter == 0) {
+      for (char c : token.literal) quick.steps[quick.count++] = {QuickPicture::kLiteral, 0, c};
+      continue;
+    }
+    const QuickPicture::Step step = NumberStep(token.letter, token.count);
+    if (step.field == QuickPicture::kLiteral) return QuickPicture();  // a name or a marker
+    quick.steps[quick.count++] = step;
   }
   quick.ok = true;
   return quick;
@@ -273,34 +311,27 @@ char* WriteText(char* p, std::string_view text) {
   return p + text.size();
 }
 
-// The number and its width of a numeric run ("d", "dd", "M", "MM", "y", "yy", "yyyy", "h",
-// "hh", "H", "HH", "m", "mm", "s", "ss"); false for names and markers.
-inline bool NumericField(const LocalTime& t, char letter, size_t count, int* value, int* width) {
-  const int w = count >= 2 ? 2 : 1;
-  switch (letter) {
-    case 'd':
-      *value = t.day, *width = int(count);
-      return count <= 2;
-    case 'M':
-      *value = t.month, *width = int(count);
-      return count <= 2;
-    case 'y':
-      *value = count <= 2 ? t.year % 100 : t.year, *width = count <= 2 ? int(count) : 4;
-      return true;
-    case 'h':
-      *value = t.hour % 12 == 0 ? 12 : t.hour % 12, *width = w;
-      return true;
-    case 'H':
-      *value = t.hour, *width = w;
-      return true;
-    case 'm':
-      *value = t.minute, *width = w;
-      return true;
-    case 's':
-      *value = t.second, *width = w;
-      return true;
+// The number of a step's field.
+inline int FieldValue(const LocalTime& t, QuickPicture::Field field) {
+  switch (field) {
+    case QuickPicture::kDay:
+      return t.day;
+    case QuickPicture::kMonth:
+      return t.month;
+    case QuickPicture::kYear:
+      return t.year;
+    case QuickPicture::kYearOfCentury:
+      return t.year % 100;
+    case QuickPicture::kHour:
+      return t.hour;
+    case QuickPicture::kHour12:
+      return t.hour % 12 == 0 ? 12 : t.hour % 12;
+    case QuickPicture::kMinute:
+      return t.minute;
+    case QuickPicture::kSecond:
+      return t.second;
     default:
-      return false;
+      return 0;
   }
 }
 
@@ -327,11 +358,13 @@ char* WriteNamedField(char* p, const LocalTime& t, char letter, size_t count,
 char* WritePicture(char* p, const LocalTime& t, const CompiledPicture& picture,
                    const Pictures& pictures) {
   for (const PictureToken& token : picture) {
-    int value = 0, width = 0;
-    if (token.letter == 0)
+    if (token.letter == 0) {
       p = WriteText(p, token.literal);
-    else if (NumericField(t, token.letter, token.count, &value, &width))
-      p = WriteSigned(p, value, width);
+      continue;
+    }
+    const QuickPicture::Step step = NumberStep(token.letter, token.count);
+    if (step.field != QuickPicture::kLiteral)
+      p = WriteSigned(p, FieldValue(t, step.field), step.width);
     else
       p = WriteNamedField(p, t, token.letter, token.count, pictures);
   }
@@ -342,11 +375,10 @@ char* WritePicture(char* p, const LocalTime& t, const CompiledPicture& picture,
 char* WriteQuickPicture(char* p, const LocalTime& t, const QuickPicture& picture) {
   for (size_t i = 0; i < picture.count; ++i) {
     const QuickPicture::Step& step = picture.steps[i];
-    int value = 0, width = 0;
-    if (step.letter == 0)
+    if (step.field == QuickPicture::kLiteral)
       *p++ = step.literal;
-    else if (NumericField(t, step.letter, step.count, &value, &width))
-      p = WriteSigned(p, value, width);
+    else
+      p = WriteSigned(p, FieldValue(t, step.field), step.width);
   }
   return p;
 }
@@ -530,8 +562,8 @@ char* WriteSize(char* p, uint64_t bytes) {
     if (rest > half || (rest == half && (hundredths & 1) != 0)) ++hundredths;
     p = std::to_chars(p, limit, hundredths / 100).ptr;
     *p++ = '.';
-    *p++ = char('0' + hundredths % 100 / 10);
-    *p++ = char('0' + hundredths % 10);
+    std::memcpy(p, kTwoDigits.data() + 2 * (hundredths % 100), 2);
+    p += 2;
   } else {
     // to_chars with a precision writes what printf's "%.2f" writes.
     p = std::to_chars(p, limit, double(bytes) / double(uint64_t(1) << shift),

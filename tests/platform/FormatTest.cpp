@@ -309,6 +309,17 @@ TEST_F(DateTimeTest, PictureSyntax) {
   for (const Case& c : cases)
     EXPECT_EQ(AnsiToUtf8(FormatPicture(t, c.picture)), c.utf8) << c.picture;
   EXPECT_EQ(FormatPicture(LocalTime{2007, 3, 4, 0, 1, 2}, "h tt"), "12 AM");
+  // The same as the user's date format (pictures of numbers and literals are written by
+  // steps compiled once).
+  SetZone("UTC0");
+  const std::optional<uint64_t> fileTime = LocalToFileTime(t);
+  ASSERT_TRUE(fileTime);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Registry::Instance().SetString(Hive::CurrentUser, "Control Panel\\International",
+                                               "sShortDate", c.picture));
+    ReloadDateTimeFormats();
+    EXPECT_EQ(AnsiToUtf8(FormatDate(*fileTime)), c.utf8) << c.picture;
+  }
 }
 
 }  // namespace
