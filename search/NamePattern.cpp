@@ -4,7 +4,6 @@
 
 #include "catalogue/DisplayName.h"
 #include "catalogue/Profile.h"
-#include "platform/ByteScan.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
@@ -113,24 +112,13 @@ bool CNamePattern::MayMatchMasks(std::string_view name, const uint8_t* table) co
   return false;
 }
 
-bool CNamePattern::MayMatch(std::string_view name, const uint8_t* table) const {
-  switch (m_kind) {
-    case kPatternWildcards: {
-      // The whole name first: a name is cut at a NUL only when the whole one fails (a
-      // name that passes may still fail Matches, which cuts it first).
-      if (MayMatchMasks(name, table)) return true;
-      const size_t nul = name.find('\0');
-      return nul != std::string_view::npos && MayMatchMasks(name.substr(0, nul), table);
-    }
-    case kPatternPart:
-      // The folded name is never longer than the stored one, and holds the text only
-      // where the stored name holds a byte that folds to the text's first byte.
-      if (m_firstByteCount == 0) return true;
-      if (name.size() < m_text.size()) return false;
-      return FindEitherByte(name, 0, m_firstBytes[0], m_firstBytes[1]) != std::string_view::npos;
-    default:
-      return true;
-  }
+bool CNamePattern::MayMatchOther(std::string_view name, const uint8_t* table) const {
+  if (m_kind != kPatternWildcards) return true;
+  // The whole name first: a name is cut at a NUL only when the whole one fails (a name
+  // that passes may still fail Matches, which cuts it first).
+  if (MayMatchMasks(name, table)) return true;
+  const size_t nul = name.find('\0');
+  return nul != std::string_view::npos && MayMatchMasks(name.substr(0, nul), table);
 }
 
 // The text is compared at each byte that folds to its first byte, the name's bytes folded
