@@ -612,26 +612,42 @@ int64_t FileTimeToUnix(uint64_t fileTime) {
   return int64_t(fileTime / uint64_t(kTicksPerSecond)) - kUnixEpochSeconds;
 }
 
+namespace {
+
+// The date of a local day (days since 1970-01-01).
+void DateOfDay(int64_t days, LocalTime* out) {
+  CivilFromDays(days, out);
+  out->dayOfWeek = int((days % 7 + 11) % 7);  // 1970-01-01 was a Thursday
+}
+
+// The time of day of `inDay` seconds and the milliseconds of `fileTime`.
+void TimeOfDay(uint32_t inDay, uint64_t fileTime, LocalTime* out) {
+  out->hour = int(inDay / 3600);
+  out->minute = int(inDay / 60 % 60);
+  out->second = int(inDay % 60);
+  out->millisecond = int((fileTime % uint64_t(kTicksPerSecond)) / 10000);
+}
+
+bool InFileTimeYears(const LocalTime& t) { return t.year >= 1601 && t.year <= 30827; }
+
 // FileTimeToLocal without the last time kept, the offsets from `cache` (may be nullptr).
-static bool ConvertToLocal(OffsetCache* cache, uint64_t fileTime, LocalTime* out) {
+bool ConvertToLocal(OffsetCache* cache, uint64_t fileTime, LocalTime* out) {
   if (fileTime == 0) return false;
   const int64_t seconds = FileTimeToUnix(fileTime);
   const DayOffset day = OffsetOfDay(cache, FloorDiv(seconds, 86400));
-  if (day.Uniform()) {
-    const int64_t local = seconds + day.offset;
-    const int64_t days = FloorDiv(local, 86400);
-    const auto inDay = uint32_t(local - days * 86400);
-    CivilFromDays(days, out);
-    out->hour = int(inDay / 3600);
-    out->minute = int(inDay / 60 % 60);
-    out->second = int(inDay % 60);
-    out->dayOfWeek = int((days % 7 + 11) % 7);  // 1970-01-01 was a Thursday
-  } else if (!SlowLocal(seconds, out)) {
-    return false;
+  if (!day.Uniform()) {
+    if (!SlowLocal(seconds, out)) return false;
+    out->millisecond = int((fileTime % uint64_t(kTicksPerSecond)) / 10000);
+    return InFileTimeYears(*out);
   }
-  out->millisecond = int((fileTime % uint64_t(kTicksPerSecond)) / 10000);
-  return out->year >= 1601 && out->year <= 30827;
+  const int64_t local = seconds + day.offset;
+  const int64_t days = FloorDiv(local, 86400);
+  DateOfDay(days, out);
+  TimeOfDay(uint32_t(local - days * 86400), fileTime, out);
+  return InFileTimeYears(*out);
 }
+
+}  // namespace
 
 bool FileTimeToLocal(uint64_t fileTime, LocalTime* out) {
   if (fileTime == 0 || out == nullptr) return false;
@@ -702,10 +718,33 @@ bool CDateTimeWriter::MayHoldLineBreaks() const {
 }
 
 const LocalTime* CDateTimeWriter::Local(uint64_t fileTime) {
-  if (fileTime != m_lastTime) {
-    m_lastTime = fileTime;
-    m_lastOk = ConvertToLocal(m_cache, fileTime, &m_last);
+  if (fileTime == m_lastTime) return m_lastOk ? &m_last : nullptr;
+  m_lastTime = fileTime;
+  m_lastOk = false;
+  if (fileTime == 0) return nullptr;
+  // ConvertToLocal, with the offset of the UTC day and the date of the local day kept
+  // from the last time that met them.
+  const int64_t seconds = FileTimeToUnix(fileTime);
+  const int64_t utcDay = FloorDiv(seconds, 86400);
+  if (utcDay != m_utcDay) {
+    const DayOffset day = OffsetOfDay(m_cache, utcDay);
+    m_utcDay = utcDay;
+    m_dayUniform = day.Uniform();
+    m_dayOffset = day.offset;
   }
+  if (!m_dayUniform) {
+    m_localDay = INT64_MIN;  // m_last holds no date of a whole day
+    m_lastOk = ConvertToLocal(m_cache, fileTime, &m_last);
+    return m_lastOk ? &m_last : nullptr;
+  }
+  const int64_t local = seconds + m_dayOffset;
+  const int64_t days = FloorDiv(local, 86400);
+  if (days != m_localDay) {
+    m_localDay = days;
+    DateOfDay(days, &m_last);
+  }
+  TimeOfDay(uint32_t(local - days * 86400), fileTime, &m_last);
+  m_lastOk = InFileTimeYears(m_last);
   return m_lastOk ? &m_last : nullptr;
 }
 
