@@ -311,11 +311,6 @@ CResultCellWriter::CResultCellWriter(const ResultRows& rows)
   m_datesBreak = m_dates.MayHoldLineBreaks();
 }
 
-size_t CResultCellWriter::RowBound(size_t index) const {
-  const ResultRow& row = m_rows.Row(index);
-  return m_fixedBound + row.nameLength + m_rows.FolderOf(row).pathLength + row.commentLength;
-}
-
 size_t CResultCellWriter::Bound(size_t index, int column) const {
   const ResultRow& row = m_rows.Row(index);
   switch (column) {
