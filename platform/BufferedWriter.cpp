@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ByteScan.h"
 #include "platform/CodePage.h"
 
 namespace qv {
@@ -33,7 +34,8 @@ bool CBufferedWriter::Flush() {
   if (m_stream == nullptr) {
     m_failed = true;
   } else if (!m_failed) {
-    if (m_utf8) {
+    // ASCII is the same in UTF-8: such a piece is written as it stands.
+    if (m_utf8 && !IsAsciiText(m_buffer)) {
       m_converted.clear();
       AppendAnsiAsUtf8(m_converted, m_buffer);
       m_failed = std::fwrite(m_converted.data(), 1, m_converted.size(), m_stream) !=

@@ -1,6 +1,7 @@
 #include "platform/Format.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <climits>
@@ -47,9 +48,21 @@ using CompiledPicture = std::vector<PictureToken>;
 // buffer: no name, no marker, at most kSteps steps. `ok` false for any other picture.
 struct QuickPicture {
   static constexpr size_t kSteps = 24;
+  // The number a step writes (NumberStep's).
+  enum Field : uint8_t {
+    kLiteral,  // `literal` is written
+    kDay,
+    kMonth,
+    kYear,
+    kYearOfCentury,
+    kHour,
+    kHour12,
+    kMinute,
+    kSecond,
+  };
   struct Step {
-    char letter = 0;  // 0: `literal` is written
-    uint8_t count = 0;
+    Field field = kLiteral;
+    uint8_t width = 0;
     char literal = 0;
   };
   bool ok = false;
@@ -133,18 +146,44 @@ CompiledPicture CompilePicture(const std::string& picture) {
   return tokens;
 }
 
+// The number a run of a picture letter writes ("d", "dd", "M", "MM", "y", "yy", "yyyy",
+// "h", "hh", "H", "HH", "m", "mm", "s", "ss") and its width; kLiteral for names and
+// markers.
+QuickPicture::Step NumberStep(char letter, size_t count) {
+  using Q = QuickPicture;
+  const uint8_t width = count >= 2 ? 2 : 1;
+  switch (letter) {
+    case 'd':
+      return count <= 2 ? Q::Step{Q::kDay, width, 0} : Q::Step{};
+    case 'M':
+      return count <= 2 ? Q::Step{Q::kMonth, width, 0} : Q::Step{};
+    case 'y':
+      return count <= 2 ? Q::Step{Q::kYearOfCentury, width, 0} : Q::Step{Q::kYear, 4, 0};
+    case 'h':
+      return {Q::kHour12, width, 0};
+    case 'H':
+      return {Q::kHour, width, 0};
+    case 'm':
+      return {Q::kMinute, width, 0};
+    case 's':
+      return {Q::kSecond, width, 0};
+    default:
+      return {};
+  }
+}
+
 QuickPicture MakeQuickPicture(const CompiledPicture& picture) {
   QuickPicture quick;
   for (const PictureToken& token : picture) {
-    const bool number =
-        (token.letter == 'd' || token.letter == 'M') ? token.count <= 2 : token.letter != 't';
-    if (token.letter != 0 && (!number || token.count > 255)) return QuickPicture();
     const size_t steps = token.letter != 0 ? 1 : token.literal.size();
     if (steps > QuickPicture::kSteps - quick.count) return QuickPicture();
-    if (token.letter != 0)
-      quick.steps[quick.count++] = {token.letter, uint8_t(token.count), 0};
-    else
-      for (char c : token.literal) quick.steps[quick.count++] = {0, 0, c};
+    if (token.letter == 0) {
+      for (char c : token.literal) quick.steps[quick.count++] = {QuickPicture::kLiteral, 0, c};
+      continue;
+    }
+    const QuickPicture::Step step = NumberStep(token.letter, token.count);
+    if (step.field == QuickPicture::kLiteral) return QuickPicture();  // a name or a marker
+    quick.steps[quick.count++] = step;
   }
   quick.ok = true;
   return quick;
@@ -218,23 +257,30 @@ void AppendRange(std::string& out, const char* begin, const char* end) {
   out.append(begin, size_t(end - begin));
 }
 
+// "00" to "99".
+constexpr auto kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (int i = 0; i < 100; ++i) {
+    digits[2 * i] = char('0' + i / 10);
+    digits[2 * i + 1] = char('0' + i % 10);
+  }
+  return digits;
+}();
+
 // `value` in decimal, zero-padded to `width` digits ("%0*u"), written at `p`; at most 10
 // characters for the widths here (1 to 4). Returns the end.
-char* WritePadded(char* p, unsigned v, int width) {
+inline char* WritePadded(char* p, unsigned v, int width) {
   if (v < 100 && width <= 2) {
     // Days, months and hours take one digit or two at random: no branch on it. Two bytes
     // are written either way (every caller gives a number more room than that).
-    const unsigned tens = v / 10, ones = v % 10;
-    const bool two = tens != 0 || width == 2;
-    p[0] = char('0' + (two ? tens : ones));
-    p[1] = char('0' + ones);
-    return p + 1 + int(two);
+    const unsigned one = v < 10 && width < 2 ? 1 : 0;
+    std::memcpy(p, kTwoDigits.data() + 2 * v + one, 2);
+    return p + 2 - one;
   }
-  const int digits = v < 10000 ? 1 + (v >= 10) + (v >= 100) + (v >= 1000) : 10;
-  if (digits <= 4 && width <= 4) {  // a year
-    const int n = std::max(digits, width);
-    for (int i = n - 1; i >= 0; --i, v /= 10) p[i] = char('0' + v % 10);
-    return p + n;
+  if (v >= 1000 && v < 10000 && width <= 4) {  // a year
+    std::memcpy(p, kTwoDigits.data() + 2 * (v / 100), 2);
+    std::memcpy(p + 2, kTwoDigits.data() + 2 * (v % 100), 2);
+    return p + 4;
   }
   char buffer[12];
   char* const end = buffer + sizeof buffer;
@@ -248,10 +294,16 @@ char* WritePadded(char* p, unsigned v, int width) {
   return p + (end - q);
 }
 
-// WritePadded for any int (widths up to 4): at most 16 characters.
-char* WriteSigned(char* p, int value, int width) {
-  if (value >= 0) return WritePadded(p, unsigned(value), width);
+[[gnu::noinline]] char* WriteNegative(char* p, int value, int width) {
   return p + std::snprintf(p, 16, "%0*d", width, value);
+}
+
+// WritePadded for any int (widths up to 4): at most 16 characters. Inline: a row's date
+// and time are six of these.
+inline char* WriteSigned(char* p, int value, int width) {
+  if (value >= 0) [[likely]]
+    return WritePadded(p, unsigned(value), width);
+  return WriteNegative(p, value, width);
 }
 
 char* WriteText(char* p, std::string_view text) {
@@ -259,34 +311,27 @@ char* WriteText(char* p, std::string_view text) {
   return p + text.size();
 }
 
-// The number and its width of a numeric run ("d", "dd", "M", "MM", "y", "yy", "yyyy", "h",
-// "hh", "H", "HH", "m", "mm", "s", "ss"); false for names and markers.
-inline bool NumericField(const LocalTime& t, char letter, size_t count, int* value, int* width) {
-  const int w = count >= 2 ? 2 : 1;
-  switch (letter) {
-    case 'd':
-      *value = t.day, *width = int(count);
-      return count <= 2;
-    case 'M':
-      *value = t.month, *width = int(count);
-      return count <= 2;
-    case 'y':
-      *value = count <= 2 ? t.year % 100 : t.year, *width = count <= 2 ? int(count) : 4;
-      return true;
-    case 'h':
-      *value = t.hour % 12 == 0 ? 12 : t.hour % 12, *width = w;
-      return true;
-    case 'H':
-      *value = t.hour, *width = w;
-      return true;
-    case 'm':
-      *value = t.minute, *width = w;
-      return true;
-    case 's':
-      *value = t.second, *width = w;
-      return true;
+// The number of a step's field.
+inline int FieldValue(const LocalTime& t, QuickPicture::Field field) {
+  switch (field) {
+    case QuickPicture::kDay:
+      return t.day;
+    case QuickPicture::kMonth:
+      return t.month;
+    case QuickPicture::kYear:
+      return t.year;
+    case QuickPicture::kYearOfCentury:
+      return t.year % 100;
+    case QuickPicture::kHour:
+      return t.hour;
+    case QuickPicture::kHour12:
+      return t.hour % 12 == 0 ? 12 : t.hour % 12;
+    case QuickPicture::kMinute:
+      return t.minute;
+    case QuickPicture::kSecond:
+      return t.second;
     default:
-      return false;
+      return 0;
   }
 }
 
@@ -313,11 +358,13 @@ char* WriteNamedField(char* p, const LocalTime& t, char letter, size_t count,
 char* WritePicture(char* p, const LocalTime& t, const CompiledPicture& picture,
                    const Pictures& pictures) {
   for (const PictureToken& token : picture) {
-    int value = 0, width = 0;
-    if (token.letter == 0)
+    if (token.letter == 0) {
       p = WriteText(p, token.literal);
-    else if (NumericField(t, token.letter, token.count, &value, &width))
-      p = WriteSigned(p, value, width);
+      continue;
+    }
+    const QuickPicture::Step step = NumberStep(token.letter, token.count);
+    if (step.field != QuickPicture::kLiteral)
+      p = WriteSigned(p, FieldValue(t, step.field), step.width);
     else
       p = WriteNamedField(p, t, token.letter, token.count, pictures);
   }
@@ -328,11 +375,10 @@ char* WritePicture(char* p, const LocalTime& t, const CompiledPicture& picture,
 char* WriteQuickPicture(char* p, const LocalTime& t, const QuickPicture& picture) {
   for (size_t i = 0; i < picture.count; ++i) {
     const QuickPicture::Step& step = picture.steps[i];
-    int value = 0, width = 0;
-    if (step.letter == 0)
+    if (step.field == QuickPicture::kLiteral)
       *p++ = step.literal;
-    else if (NumericField(t, step.letter, step.count, &value, &width))
-      p = WriteSigned(p, value, width);
+    else
+      p = WriteSigned(p, FieldValue(t, step.field), step.width);
   }
   return p;
 }
@@ -516,8 +562,8 @@ char* WriteSize(char* p, uint64_t bytes) {
     if (rest > half || (rest == half && (hundredths & 1) != 0)) ++hundredths;
     p = std::to_chars(p, limit, hundredths / 100).ptr;
     *p++ = '.';
-    *p++ = char('0' + hundredths % 100 / 10);
-    *p++ = char('0' + hundredths % 10);
+    std::memcpy(p, kTwoDigits.data() + 2 * (hundredths % 100), 2);
+    p += 2;
   } else {
     // to_chars with a precision writes what printf's "%.2f" writes.
     p = std::to_chars(p, limit, double(bytes) / double(uint64_t(1) << shift),
@@ -566,26 +612,42 @@ int64_t FileTimeToUnix(uint64_t fileTime) {
   return int64_t(fileTime / uint64_t(kTicksPerSecond)) - kUnixEpochSeconds;
 }
 
+namespace {
+
+// The date of a local day (days since 1970-01-01).
+void DateOfDay(int64_t days, LocalTime* out) {
+  CivilFromDays(days, out);
+  out->dayOfWeek = int((days % 7 + 11) % 7);  // 1970-01-01 was a Thursday
+}
+
+// The time of day of `inDay` seconds and the milliseconds of `fileTime`.
+void TimeOfDay(uint32_t inDay, uint64_t fileTime, LocalTime* out) {
+  out->hour = int(inDay / 3600);
+  out->minute = int(inDay / 60 % 60);
+  out->second = int(inDay % 60);
+  out->millisecond = int((fileTime % uint64_t(kTicksPerSecond)) / 10000);
+}
+
+bool InFileTimeYears(const LocalTime& t) { return t.year >= 1601 && t.year <= 30827; }
+
 // FileTimeToLocal without the last time kept, the offsets from `cache` (may be nullptr).
-static bool ConvertToLocal(OffsetCache* cache, uint64_t fileTime, LocalTime* out) {
+bool ConvertToLocal(OffsetCache* cache, uint64_t fileTime, LocalTime* out) {
   if (fileTime == 0) return false;
   const int64_t seconds = FileTimeToUnix(fileTime);
   const DayOffset day = OffsetOfDay(cache, FloorDiv(seconds, 86400));
-  if (day.Uniform()) {
-    const int64_t local = seconds + day.offset;
-    const int64_t days = FloorDiv(local, 86400);
-    const int64_t inDay = local - days * 86400;
-    CivilFromDays(days, out);
-    out->hour = int(inDay / 3600);
-    out->minute = int(inDay / 60 % 60);
-    out->second = int(inDay % 60);
-    out->dayOfWeek = int((days % 7 + 11) % 7);  // 1970-01-01 was a Thursday
-  } else if (!SlowLocal(seconds, out)) {
-    return false;
+  if (!day.Uniform()) {
+    if (!SlowLocal(seconds, out)) return false;
+    out->millisecond = int((fileTime % uint64_t(kTicksPerSecond)) / 10000);
+    return InFileTimeYears(*out);
   }
-  out->millisecond = int((fileTime % uint64_t(kTicksPerSecond)) / 10000);
-  return out->year >= 1601 && out->year <= 30827;
+  const int64_t local = seconds + day.offset;
+  const int64_t days = FloorDiv(local, 86400);
+  DateOfDay(days, out);
+  TimeOfDay(uint32_t(local - days * 86400), fileTime, out);
+  return InFileTimeYears(*out);
 }
+
+}  // namespace
 
 bool FileTimeToLocal(uint64_t fileTime, LocalTime* out) {
   if (fileTime == 0 || out == nullptr) return false;
@@ -656,10 +718,33 @@ bool CDateTimeWriter::MayHoldLineBreaks() const {
 }
 
 const LocalTime* CDateTimeWriter::Local(uint64_t fileTime) {
-  if (fileTime != m_lastTime) {
-    m_lastTime = fileTime;
-    m_lastOk = ConvertToLocal(m_cache, fileTime, &m_last);
+  if (fileTime == m_lastTime) return m_lastOk ? &m_last : nullptr;
+  m_lastTime = fileTime;
+  m_lastOk = false;
+  if (fileTime == 0) return nullptr;
+  // ConvertToLocal, with the offset of the UTC day and the date of the local day kept
+  // from the last time that met them.
+  const int64_t seconds = FileTimeToUnix(fileTime);
+  const int64_t utcDay = FloorDiv(seconds, 86400);
+  if (utcDay != m_utcDay) {
+    const DayOffset day = OffsetOfDay(m_cache, utcDay);
+    m_utcDay = utcDay;
+    m_dayUniform = day.Uniform();
+    m_dayOffset = day.offset;
   }
+  if (!m_dayUniform) {
+    m_localDay = INT64_MIN;  // m_last holds no date of a whole day
+    m_lastOk = ConvertToLocal(m_cache, fileTime, &m_last);
+    return m_lastOk ? &m_last : nullptr;
+  }
+  const int64_t local = seconds + m_dayOffset;
+  const int64_t days = FloorDiv(local, 86400);
+  if (days != m_localDay) {
+    m_localDay = days;
+    DateOfDay(days, &m_last);
+  }
+  TimeOfDay(uint32_t(local - days * 86400), fileTime, &m_last);
+  m_lastOk = InFileTimeYears(m_last);
   return m_lastOk ? &m_last : nullptr;
 }
 

@@ -101,6 +101,12 @@ class CDateTimeWriter {
   uint64_t m_lastTime = 0;
   bool m_lastOk = false;
   LocalTime m_last;
+  // The UTC day met last with its offset, and the local day whose date m_last holds: the
+  // rows of a folder often share their day.
+  int64_t m_utcDay = INT64_MIN;
+  int32_t m_dayOffset = 0;
+  bool m_dayUniform = false;
+  int64_t m_localDay = INT64_MIN;
 };
 
 // The picture-syntax formatter behind FormatDate/FormatTime (d, dd, ddd, dddd, M, MM,

@@ -63,7 +63,8 @@ bool ScanPiece(size_t length, const uint8_t* /*buffer*/, void* context) {
   return true;
 }
 
-// False when the entry has no comment text: it is "" without a read.
+}  // namespace
+
 bool HasEntryText(const CFileItem& item, EntryKind kind, const CVolumeRecord* volume) {
   switch (kind) {
     case EntryKind::kFile:
@@ -74,8 +75,6 @@ bool HasEntryText(const CFileItem& item, EntryKind kind, const CVolumeRecord* vo
       return volume == nullptr || volume->HasComments();
   }
 }
-
-}  // namespace
 
 bool CompareBy(int op, uint64_t value, uint64_t criterion) {
   switch (op) {
@@ -156,11 +155,6 @@ bool ContentsContain(CCatalogueFile& file, const CFileItem& item, std::string_vi
   const int64_t end = item.m_contentsPos + int64_t(item.m_contentsLength);
   ScanChunked(file, item.m_contentsPos, end, scan.piece, ScanPiece, &scan);
   return scan.matched;
-}
-
-std::string_view TestedName(std::string_view name) {
-  constexpr size_t kNameBufferBytes = 4096;
-  return name.substr(0, kNameBufferBytes - 1);
 }
 
 bool MatchRecord(const CFileItem& item, EntryKind kind, SearchCriteria& criteria,

@@ -37,6 +37,9 @@ bool PassesTime(const SearchCriteria& c, uint64_t fileTime);
 // The comparisons of `c.tests` combined (and inverted) as described above.
 bool PassesTests(const SearchCriteria& c, const CFileItem& item);
 
+// False when the entry has no comment text: ReadEntryText gives "" without a read.
+bool HasEntryText(const CFileItem& item, EntryKind kind, const CVolumeRecord* volume);
+
 // The entry's comment text: a file's description text, a folder's comment, a volume's
 // comment. nullopt when it cannot be read; "" when the entry has none.
 std::optional<std::string> ReadEntryText(CCatalogueFile& file, const CVolumeRecord* volume,
@@ -49,8 +52,11 @@ std::optional<std::string> ReadEntryText(CCatalogueFile& file, const CVolumeReco
 bool ContentsContain(CCatalogueFile& file, const CFileItem& item, std::string_view folded);
 
 // The part of a stored name the name pattern is tested on: its first 4095 bytes, as a
-// 4096-byte buffer holds them.
-std::string_view TestedName(std::string_view name);
+// 4096-byte buffer holds them. Inline: the walk cuts every name.
+inline std::string_view TestedName(std::string_view name) {
+  constexpr size_t kNameBufferBytes = 4096;
+  return name.substr(0, kNameBufferBytes - 1);
+}
 
 // `file` and `volume` may be null when the criteria read nothing (no comment or contents
 // test); with such a test and no file the entry fails.

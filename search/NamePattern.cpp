@@ -1,5 +1,7 @@
 #include "search/NamePattern.h"
 
+#include <cstring>
+
 #include "catalogue/DisplayName.h"
 #include "catalogue/Profile.h"
 #include "platform/CodePage.h"
@@ -80,6 +82,7 @@ CNamePattern::Outcome CNamePattern::Compile(const NamePatternSpec& patternSpec) 
       ++count;
     }
     m_firstByteCount = count <= 2 ? count : 0;
+    if (count == 1) m_firstBytes[1] = m_firstBytes[0];
   }
   return outcome;
 }
@@ -109,28 +112,46 @@ bool CNamePattern::MayMatchMasks(std::string_view name, const uint8_t* table) co
   return false;
 }
 
-bool CNamePattern::MayMatch(std::string_view name, const uint8_t* table) const {
-  switch (m_kind) {
-    case kPatternWildcards: {
-      // The whole name first: a name is cut at a NUL only when the whole one fails (a
-      // name that passes may still fail Matches, which cuts it first).
-      if (MayMatchMasks(name, table)) return true;
-      const size_t nul = name.find('\0');
-      return nul != std::string_view::npos && MayMatchMasks(name.substr(0, nul), table);
-    }
-    case kPatternPart:
-      // The folded name is never longer than the stored one, and holds the text only
-      // where the stored name holds a byte that folds to the text's first byte.
-      if (m_firstByteCount == 0) return true;
-      if (name.size() < m_text.size()) return false;
-      if (name.find(m_firstBytes[0]) != std::string_view::npos) return true;
-      return m_firstByteCount == 2 && name.find(m_firstBytes[1]) != std::string_view::npos;
-    default:
-      return true;
+bool CNamePattern::MayMatchOther(std::string_view name, const uint8_t* table) const {
+  if (m_kind != kPatternWildcards) return true;
+  // The whole name first: a name is cut at a NUL only when the whole one fails (a name
+  // that passes may still fail Matches, which cuts it first).
+  if (MayMatchMasks(name, table)) return true;
+  const size_t nul = name.find('\0');
+  return nul != std::string_view::npos && MayMatchMasks(name.substr(0, nul), table);
+}
+
+// The text is compared at each byte that folds to its first byte, the name's bytes folded
+// on the way (no copy). A name ends at its first NUL, which the text never holds: the
+// first place the text is found counts when no NUL comes before it.
+template <typename FoldByte>
+bool CNamePattern::MatchesPart(std::string_view name, FoldByte fold) const {
+  const size_t length = m_text.size();
+  if (name.size() < length) return false;
+  const size_t last = name.size() - length;
+  for (size_t at = 0; at <= last; ++at) {
+    at = FindEitherByte(name.substr(0, last + 1), at, m_firstBytes[0], m_firstBytes[1]);
+    if (at == std::string_view::npos) return false;
+    size_t i = 1;
+    while (i < length && char(fold(uint8_t(name[at + i]))) == m_text[i]) ++i;
+    if (i == length) return std::memchr(name.data(), 0, at) == nullptr;
   }
+  return false;
 }
 
 bool CNamePattern::Matches(std::string_view name) {
+  if (m_kind == kPatternPart && !m_similar && m_firstByteCount != 0) {
+    switch (m_caseMode) {
+      case CaseMode::kAscii:
+        return MatchesPart(name, FoldAscii);
+      case CaseMode::kCodePage: {
+        const uint8_t* lower = CodePageLowerTable();
+        return MatchesPart(name, [lower](uint8_t b) { return lower[b]; });
+      }
+      case CaseMode::kExact:
+        return MatchesPart(name, [](uint8_t b) { return b; });
+    }
+  }
   const uint8_t* table = nullptr;
   if (m_kind == kPatternWildcards || m_caseMode == CaseMode::kCodePage)
     table = CodePageLowerTable();

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ByteScan.h"
 #include "search/RegexProgram.h"
 #include "search/SimilarMatcher.h"
 
@@ -56,7 +57,15 @@ class CNamePattern {
   // False only for a name Matches() refuses: a test of a few bytes (the bytes after a
   // mask's last "*", a byte the text starts with) made before a name is even read whole.
   // `table` is CodePageLowerTable(), fetched once by the caller.
-  bool MayMatch(std::string_view name, const uint8_t* table) const;
+  bool MayMatch(std::string_view name, const uint8_t* table) const {
+    // Part of the name (inline: the walk asks for every name): the folded name is never
+    // longer than the stored one, and holds the text only where the stored name holds a
+    // byte that folds to the text's first byte.
+    if (m_kind == kPatternPart && m_firstByteCount != 0)
+      return name.size() >= m_text.size() &&
+             FindEitherByte(name, 0, m_firstBytes[0], m_firstBytes[1]) != std::string_view::npos;
+    return MayMatchOther(name, table);
+  }
 
   // The reading in force after any fallback.
   int Kind() const { return m_kind; }
@@ -67,14 +76,20 @@ class CNamePattern {
 
  private:
   std::string Fold(std::string_view s) const;
+  // Matches() of a plain part of name whose first byte has one or two forms; `fold` folds
+  // a byte of the name as the text was folded.
+  template <typename FoldByte>
+  bool MatchesPart(std::string_view name, FoldByte fold) const;
   bool MayMatchMasks(std::string_view name, const uint8_t* table) const;
+  // MayMatch of the other readings.
+  bool MayMatchOther(std::string_view name, const uint8_t* table) const;
 
   int m_kind = kPatternWildcards;
   CaseMode m_caseMode = CaseMode::kAscii;
   bool m_similar = false;
   std::string m_text;                // folded per m_caseMode (part, similar)
   // Plain part of name: the bytes that fold to the text's first byte, when there are
-  // at most two (else MayMatch lets every name through).
+  // at most two (else MayMatch lets every name through); one byte stands in both places.
   char m_firstBytes[2] = {};
   int m_firstByteCount = 0;
   std::vector<std::string> m_masks;  // code-page folded wildcard masks

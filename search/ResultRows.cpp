@@ -8,6 +8,7 @@
 #include "catalogue/CFolderNode.h"
 #include "catalogue/DisplayName.h"
 #include "catalogue/RowText.h"
+#include "platform/ByteScan.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "resources/viewer/ViewerStrings.h"
@@ -30,11 +31,8 @@ constexpr ColumnSpec kColumns[kResultColumns] = {
 };
 
 // Eight bytes at a time: a word is looked at closely only when one of its bytes is below
-// 14 (the test is exact for any byte value).
-bool MayHoldControl(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-  return ((word - kOnes * 14) & ~word & kHigh) != 0;
-}
+// 14, the bytes TAB, CR and LF are among.
+bool MayHoldControl(uint64_t word) { return HasByteBelow(word, 14); }
 
 bool IsLineBreak(char c) { return c == '\t' || c == '\r' || c == '\n'; }
 
@@ -42,18 +40,14 @@ bool HasLineBreak(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
   for (; end - p >= 8; p += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, p, 8);
-    if (MayHoldControl(word) && std::any_of(p, p + 8, IsLineBreak)) return true;
+    if (MayHoldControl(LoadWord(p)) && std::any_of(p, p + 8, IsLineBreak)) return true;
   }
   return std::any_of(p, end, IsLineBreak);
 }
 
 void BlankLineBreaks(char* p, char* end) {
   for (; end - p >= 8; p += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, p, 8);
-    if (MayHoldControl(word)) std::replace_if(p, p + 8, IsLineBreak, ' ');
+    if (MayHoldControl(LoadWord(p))) std::replace_if(p, p + 8, IsLineBreak, ' ');
   }
   std::replace_if(p, end, IsLineBreak, ' ');
 }
@@ -320,11 +314,6 @@ CResultCellWriter::CResultCellWriter(const ResultRows& rows)
   m_fixedBound =
       m_ratingBound + m_sizeBound + m_dates.DateBound() + m_dates.TimeBound() + kAttributeLetters;
   m_datesBreak = m_dates.MayHoldLineBreaks();
-}
-
-size_t CResultCellWriter::RowBound(size_t index) const {
-  const ResultRow& row = m_rows.Row(index);
-  return m_fixedBound + row.nameLength + m_rows.FolderOf(row).pathLength + row.commentLength;
 }
 
 size_t CResultCellWriter::Bound(size_t index, int column) const {

@@ -258,7 +258,10 @@ class CResultCellWriter {
   // The most bytes Write writes for `column` of row `index`.
   size_t Bound(size_t index, int column) const;
   // The most bytes of all the columns of row `index`.
-  size_t RowBound(size_t index) const;
+  size_t RowBound(size_t index) const {
+    const ResultRow& row = m_rows.Row(index);
+    return m_fixedBound + row.nameLength + m_rows.FolderOf(row).pathLength + row.commentLength;
+  }
   // The text of `column` of row `index` at `p` (room for Bound bytes); returns its end.
   char* Write(size_t index, int column, char* p);
   // The exported line of row `index` at `p` (room for RowBound + kResultColumns + 1

@@ -313,6 +313,7 @@ const CVolumeRecord* CSearchRun::VolumeOf(uint32_t slot) {
 
 std::string CSearchRun::CommentLine(const CFileItem& item, EntryKind kind,
                                     const CVolumeRecord* volume) {
+  if (!HasEntryText(item, kind, volume)) return {};  // most entries: nothing to read
   std::optional<std::string> text = ReadEntryText(*m_request.table.file, volume, item, kind);
   if (text) return FirstCommentLine(*text);
   Unlocked([] {

@@ -217,10 +217,19 @@ void WriteResultTitles(CBufferedWriter& out) {
 }
 
 void WriteResultRows(const ResultRows& rows, CBufferedWriter& out) {
+  // Lines go into one piece of the buffer while the next line's bound (its texts, a TAB
+  // after each, then LF) fits in what is left of it: the buffer is sized once for many.
+  constexpr size_t kPiece = 16 * 1024;
   CResultCellWriter cells(rows);
-  for (size_t i = 0; i < rows.Size(); ++i) {
-    // The line's bound: its texts and a TAB after each, then LF.
-    out.Commit(cells.WriteLine(i, out.Reserve(cells.RowBound(i) + kResultColumns + 1)));
+  const auto bound = [&](size_t i) { return cells.RowBound(i) + kResultColumns + 1; };
+  for (size_t i = 0; i < rows.Size();) {
+    const size_t room = std::max(kPiece, bound(i));
+    char* p = out.Reserve(room);
+    const char* const end = p + room;
+    do {
+      p = cells.WriteLine(i++, p);
+    } while (i < rows.Size() && bound(i) <= size_t(end - p));
+    out.Commit(p);
   }
 }
 

@@ -37,6 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const bool matched = pattern.Matches(name);
       // The walk's cheap test may let a name through, never refuse one that matches.
       if (matched && !pattern.MayMatch(name, qv::CodePageLowerTable())) __builtin_trap();
+      // Part of the name: the text compared in place must be found where the folded name
+      // (cut at its first NUL) holds it.
+      if (pattern.Kind() == qv::kPatternPart && !pattern.Similar()) {
+        const std::string folded = qv::FoldAsciiString(name.substr(0, name.find('\0')));
+        const std::string part = qv::FoldAsciiString(text.substr(0, text.find('\0')));
+        if (qv::MatchPart(folded, part) != matched) __builtin_trap();
+      }
       // Wildcards: the pattern's shortcuts must agree with matching each mask in full.
       if (pattern.Kind() == qv::kPatternWildcards) {
         bool any = false;

@@ -289,6 +289,25 @@ TEST_F(DateTimeTest, UserPicturesComeFromTheRegistry) {
   EXPECT_EQ(FormatTime(ft), "10:05 AM");
 }
 
+// The writer keeps the offset of the UTC day and the date of the local day it met last:
+// rows one after the other, across local midnights that fall inside a UTC day and across
+// both daylight-saving changes, are written as each alone.
+TEST_F(DateTimeTest, DateTimeWriterFollowsConsecutiveRowsAcrossDaysAndChanges) {
+  SetZone("CET-1CEST,M3.5.0,M10.5.0/3");
+  CDateTimeWriter writer;
+  const int64_t starts[] = {1711670400, 1729987200};  // 2024-03-29 and 2024-10-27, 00:00 UTC
+  for (int64_t start : starts) {
+    for (int64_t t = start - 86400; t < start + 3 * 86400; t += 1260) {  // every 21 minutes
+      const uint64_t ft = UnixToFileTime(t);
+      char date[64], time[64];
+      ASSERT_LE(writer.DateBound(), sizeof date);
+      ASSERT_LE(writer.TimeBound(), sizeof time);
+      EXPECT_EQ(std::string(date, writer.WriteDate(date, ft)), FormatDate(ft)) << t;
+      EXPECT_EQ(std::string(time, writer.WriteTime(time, ft)), FormatTime(ft)) << t;
+    }
+  }
+}
+
 TEST_F(DateTimeTest, PictureSyntax) {
   const LocalTime t{2007, 3, 4, 15, 6, 7, 0};  // a Sunday
   struct Case {
@@ -309,6 +328,17 @@ TEST_F(DateTimeTest, PictureSyntax) {
   for (const Case& c : cases)
     EXPECT_EQ(AnsiToUtf8(FormatPicture(t, c.picture)), c.utf8) << c.picture;
   EXPECT_EQ(FormatPicture(LocalTime{2007, 3, 4, 0, 1, 2}, "h tt"), "12 AM");
+  // The same as the user's date format (pictures of numbers and literals are written by
+  // steps compiled once).
+  SetZone("UTC0");
+  const std::optional<uint64_t> fileTime = LocalToFileTime(t);
+  ASSERT_TRUE(fileTime);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Registry::Instance().SetString(Hive::CurrentUser, "Control Panel\\International",
+                                               "sShortDate", c.picture));
+    ReloadDateTimeFormats();
+    EXPECT_EQ(AnsiToUtf8(FormatDate(*fileTime)), c.utf8) << c.picture;
+  }
 }
 
 }  // namespace

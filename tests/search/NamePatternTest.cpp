@@ -100,6 +100,46 @@ TEST_F(NamePatternTest, CheapTestRefusesOnlyWhatCannotMatch) {
   EXPECT_TRUE(jpg.Matches(stored));
 }
 
+// Part of a name is compared at each byte that folds to the text's first byte, folding
+// the name's bytes on the way: wherever the folded name (cut at its first NUL) holds the
+// text, in every letter-case mode.
+TEST_F(NamePatternTest, PartIsFoundWhereTheFoldedNameHoldsIt) {
+  const struct {
+    CaseMode mode;
+    const char* text;
+    std::string_view name;
+    bool match;
+  } cases[] = {
+      {CaseMode::kAscii, "x", "soubor012345.XLSX", true},
+      {CaseMode::kAscii, "aab", "xaaaab", true},  // a false start right before the text
+      {CaseMode::kAscii, "aab", "xaaaaa", false},
+      {CaseMode::kAscii, "ab", "ba", false},
+      {CaseMode::kAscii, "jpg", "soubor012345.JPG", true},  // at the very end, past a word
+      {CaseMode::kAscii, "jpgx", "soubor012345.JPG", false},
+      {CaseMode::kAscii, "8.j", "soubor012348.jpg", true},
+      {CaseMode::kAscii, "soubor", "SOUBOR", true},
+      {CaseMode::kAscii, "č", "Č", false},  // ASCII folding leaves other letters alone
+      {CaseMode::kCodePage, "č", "abcdefghČ", true},
+      {CaseMode::kCodePage, "ščř", "xxxxxxxŠČŘ", true},
+      {CaseMode::kExact, "Ab", "ab ab Ab", true},
+      {CaseMode::kExact, "Ab", "ab ab AB", false},
+      // A name ends at its first NUL.
+      {CaseMode::kAscii, "jpg", std::string_view("a.jpg\0b.png", 11), true},
+      {CaseMode::kAscii, "png", std::string_view("a.jpg\0b.png", 11), false},
+      {CaseMode::kExact, "b", std::string_view("\0b", 2), false},
+  };
+  for (const auto& c : cases) {
+    CNamePattern pattern;
+    ASSERT_EQ(pattern.Compile({Ansi(c.text), kPatternPart, c.mode, false}),
+              CNamePattern::Outcome::kOk);
+    const std::string name = Utf8ToAnsi(c.name);
+    EXPECT_EQ(pattern.Matches(name), c.match) << c.text << " ~ " << c.name;
+    if (c.match) {
+      EXPECT_TRUE(pattern.MayMatch(name, CodePageLowerTable())) << c.text;
+    }
+  }
+}
+
 // The refusal on the last bytes tests a name without a "." on its own bytes: a mask
 // whose tail ends in "." or "?" may still match it with the "." appended.
 TEST_F(NamePatternTest, TailRefusalAndTheAppendedDot) {

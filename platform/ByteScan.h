@@ -1,0 +1,73 @@
+// Byte tests eight bytes at a time (SWAR): the one copy for every text path that looks
+// for a few byte values in names, cells and lines. A word is the eight bytes at a
+// position, loaded in memory order: its lowest byte is the first one.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace qv {
+
+static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+
+constexpr uint64_t kByteOnes = 0x0101010101010101ULL;
+constexpr uint64_t kByteHighs = 0x8080808080808080ULL;
+
+inline uint64_t LoadWord(const char* p) {
+  uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The high bit of every byte of `word` that is not zero, and no other bit. Exact byte by
+// byte: no carry crosses from one byte into the next.
+constexpr uint64_t NonZeroBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = ~kByteHighs;
+  return (((word & kLow7) + kLow7) | word) & kByteHighs;
+}
+
+// True when a byte of `word` is below `n` (n at most 128); exact for the word as a whole.
+constexpr bool HasByteBelow(uint64_t word, uint8_t n) {
+  return ((word - kByteOnes * n) & ~word & kByteHighs) != 0;
+}
+
+// True when every byte of `text` is below 0x80.
+inline bool IsAsciiText(std::string_view text) {
+  const char* const s = text.data();
+  const size_t n = text.size();
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; n >= 8 && i <= n - 8; i += 8) any |= LoadWord(s + i);
+  for (; i < n; ++i) any |= uint8_t(s[i]);
+  return (any & kByteHighs) == 0;
+}
+
+// The position of the first byte of `text` at or after `from` that is `a` or `b` (the
+// same value twice looks for one); npos when there is none.
+inline size_t FindEitherByte(std::string_view text, size_t from, char a, char b) {
+  const char* const s = text.data();
+  const size_t n = text.size();
+  const uint64_t wordA = kByteOnes * uint8_t(a), wordB = kByteOnes * uint8_t(b);
+  // The high bit of each byte that is `a` or `b`.
+  const auto found = [&](uint64_t word) {
+    return ~(NonZeroBytes(word ^ wordA) & NonZeroBytes(word ^ wordB)) & kByteHighs;
+  };
+  size_t i = from;
+  for (; n >= 8 && i <= n - 8; i += 8)
+    if (const uint64_t bits = found(LoadWord(s + i))) return i + size_t(std::countr_zero(bits)) / 8;
+  if (i >= n) return std::string_view::npos;
+  if (n >= 8) {
+    // The last eight bytes, without those before `i` (1 to 7 of them).
+    const size_t skip = i - (n - 8);
+    if (const uint64_t bits = found(LoadWord(s + n - 8)) & (~uint64_t(0) << (8 * skip)))
+      return n - 8 + size_t(std::countr_zero(bits)) / 8;
+    return std::string_view::npos;
+  }
+  for (; i < n; ++i)
+    if (s[i] == a || s[i] == b) return i;
+  return std::string_view::npos;
+}
+
+}  // namespace qv
