@@ -5,9 +5,12 @@
 // the extension drawn with a fixed seed: 10 % ".jpg", 10 % ".xlsx", 10 % ".docx", the rest
 // spread over five others. Made once in $TMPDIR/qvbench-qvcat (kept for the next run).
 //
-// Each benchmark runs the program three times (it is a separate process) and reports the
+// Each benchmark runs the program five times (it is a separate process) and reports the
 // fastest run. Counters:
-//   x_grep      time / the time of grep -c on the names (measured first, same run)
+//   x_grep      time / the time of grep -c on the names: grep runs right before each run
+//               of the program and its fastest run counts, so the ratio holds while the
+//               machine's speed drifts over the minute the benchmarks take
+//   grep_ms     that fastest grep run
 //   x_tab       an export's time / the time of the TAB export (measured before it)
 //   peak_MB     the process's peak resident memory (a child counts the memory this program
 //               held when it forked: the run that makes the catalogue reads high, so
@@ -41,7 +44,7 @@ namespace {
 constexpr int kVolumes = 4;
 constexpr int kFoldersPerVolume = 10000;
 constexpr int kFilesPerFolder = 50;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 struct Data {
   std::string dir, catalogue, names, output;
@@ -153,7 +156,6 @@ long Lines(const std::string& path) {
   return lines;
 }
 
-double g_grepSeconds = 0;
 double g_tabSeconds = 0;
 double g_basePeakMb = 0;
 
@@ -171,9 +173,16 @@ void Measure(benchmark::State& state, std::vector<std::string> args, bool countR
   }
   // The HTML export makes its page folder anew: each run starts from an empty folder.
   const bool html = std::find(args.begin(), args.end(), "html") != args.end();
+  const bool grep = args[0] == "grep";
+  const std::vector<std::string> grepArgs = {"grep", "-c", ".", d.names};
   for (auto _ : state) {
     RunResult best;
+    double bestGrep = 0;
     for (int i = 0; i < kRuns; ++i) {
+      if (!grep) {
+        const RunResult g = Run(grepArgs, d.dir + "/grep.txt");
+        if (g.ok && (bestGrep == 0 || g.seconds < bestGrep)) bestGrep = g.seconds;
+      }
       if (html) {
         std::error_code error;
         std::filesystem::remove_all(d.dir + "/html", error);
@@ -190,8 +199,10 @@ void Measure(benchmark::State& state, std::vector<std::string> args, bool countR
     }
     state.SetIterationTime(best.seconds);
     state.counters["peak_MB"] = best.peakMb;
-    if (g_grepSeconds > 0) state.counters["x_grep"] = best.seconds / g_grepSeconds;
-    if (args[0] == "grep") g_grepSeconds = best.seconds;
+    if (bestGrep > 0) {
+      state.counters["x_grep"] = best.seconds / bestGrep;
+      state.counters["grep_ms"] = bestGrep * 1e3;
+    }
     const bool tab = std::find(args.begin(), args.end(), "tab") != args.end();
     if (tab) g_tabSeconds = best.seconds;
     if (!tab && args[1] == "export" && g_tabSeconds > 0)
@@ -241,7 +252,6 @@ void BM_ExportXml(benchmark::State& s) { Measure(s, Export("xml", "/dev/null"), 
 void BM_ExportHtml(benchmark::State& s) { Measure(s, Export("html", "@HTML"), false); }
 void BM_Stats(benchmark::State& s) { Measure(s, {QVCAT_PATH, "stats", "@CAT"}, false); }
 
-// grep first: every later ratio uses its time.
 BENCHMARK(BM_Grep)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchNothing)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchJpg)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
