@@ -11,7 +11,8 @@
 //               of the program and its fastest run counts, so the ratio holds while the
 //               machine's speed drifts over the minute the benchmarks take
 //   grep_ms     that fastest grep run
-//   x_tab       an export's time / the time of the TAB export (measured before it)
+//   x_tab       an export's x_grep / the TAB export's x_grep (measured before it): the
+//               ratio of the two times, each taken beside its own grep runs
 //   peak_MB     the process's peak resident memory (a child counts the memory this program
 //               held when it forked: the run that makes the catalogue reads high, so
 //               measure on the second run)
@@ -156,7 +157,7 @@ long Lines(const std::string& path) {
   return lines;
 }
 
-double g_tabSeconds = 0;
+double g_tabXGrep = 0;
 double g_basePeakMb = 0;
 
 // Runs the command kRuns times; reports the fastest with the counters above.
@@ -204,9 +205,9 @@ void Measure(benchmark::State& state, std::vector<std::string> args, bool countR
       state.counters["grep_ms"] = bestGrep * 1e3;
     }
     const bool tab = std::find(args.begin(), args.end(), "tab") != args.end();
-    if (tab) g_tabSeconds = best.seconds;
-    if (!tab && args[1] == "export" && g_tabSeconds > 0)
-      state.counters["x_tab"] = best.seconds / g_tabSeconds;
+    if (tab && bestGrep > 0) g_tabXGrep = best.seconds / bestGrep;
+    if (!tab && args[1] == "export" && g_tabXGrep > 0 && bestGrep > 0)
+      state.counters["x_tab"] = best.seconds / bestGrep / g_tabXGrep;
     if (countRows) {
       const long hits = Lines(d.output) - 1;
       state.counters["hits"] = double(hits);
