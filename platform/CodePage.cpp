@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ByteScan.h"
+
 namespace qv {
 namespace {
 
@@ -128,10 +130,7 @@ void AppendAnsiAsUtf8(std::string& out, std::string_view ansi) {
   size_t done = 0;  // bytes of `ansi` already in `out`
   for (size_t i = 0; i < ansi.size(); ++i) {
     // Eight bytes at a time while they are all ASCII.
-    uint64_t word = 0;
-    while (ansi.size() - i >= 8 &&
-           (std::memcpy(&word, ansi.data() + i, 8), (word & 0x8080808080808080ULL) == 0))
-      i += 8;
+    while (ansi.size() - i >= 8 && (LoadWord(ansi.data() + i) & kByteHighs) == 0) i += 8;
     if (i == ansi.size()) break;
     const uint8_t b = uint8_t(ansi[i]);
     if (b < 0x80) continue;
