@@ -16,7 +16,7 @@
 //   peak_MB     the process's peak resident memory (a child counts the memory this program
 //               held when it forked: the run that makes the catalogue reads high, so
 //               measure on the second run)
-//   hits        lines written, less the title line
+//   hits        lines written to standard output, less the title line
 //   B_per_row   (peak memory - peak of the search that finds nothing) / hits
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,7 @@ constexpr int kFilesPerFolder = 50;
 constexpr int kRuns = 5;
 
 struct Data {
-  std::string dir, catalogue, names, output;
+  std::string dir, catalogue, names;
   bool ok = false;
 };
 
@@ -107,7 +108,6 @@ const Data& Prepare() {
     setenv("QV_REGISTRY_DIR", d.dir.c_str(), 1);
     d.catalogue = d.dir + "/bench.qvd";
     d.names = d.dir + "/names.txt";
-    d.output = d.dir + "/out.txt";
     const std::string stamp = d.dir + "/made-v1";
     struct stat st {};
     d.ok = stat(stamp.c_str(), &st) == 0 || (MakeCatalogue(d) && std::ofstream(stamp).good());
@@ -120,21 +120,35 @@ struct RunResult {
   bool ok = false;
   double seconds = 0;
   double peakMb = 0;
+  long lines = 0;
 };
 
-// Runs `args` with standard output to `out`; the wall time and peak memory.
-RunResult Run(const std::vector<std::string>& args, const std::string& out) {
+// Runs `args`: the wall time and peak memory. Standard output goes to /dev/null, as the
+// exports' -o does (a file would add the file system's own work, which varies widely from
+// run to run: truncating and writing back tens of megabytes), or with `countLines` into a
+// pipe that this program reads as it comes, counting the lines (`args | wc -l`). grep
+// always writes into the pipe: told /dev/null, it stops at the first line it finds.
+RunResult Run(const std::vector<std::string>& args, bool countLines = false) {
   RunResult result;
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  int fds[2];
+  if (countLines ? pipe(fds) != 0 : (fds[1] = open("/dev/null", O_WRONLY)) < 0) return result;
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
-    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || dup2(fd, 1) < 0) _exit(127);
+    if (dup2(fds[1], 1) < 0) _exit(127);
     execvp(argv[0], argv.data());
     _exit(127);
+  }
+  close(fds[1]);
+  if (countLines) {
+    char buffer[1 << 16];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+      if (n > 0) result.lines += std::count(buffer, buffer + n, '\n');
+    close(fds[0]);
   }
   int status = 0;
   struct rusage usage {};
@@ -143,18 +157,6 @@ RunResult Run(const std::vector<std::string>& args, const std::string& out) {
   result.peakMb = double(usage.ru_maxrss) / 1024.0;
   result.ok = WIFEXITED(status) && WEXITSTATUS(status) <= 1;  // grep -c says 1 for no line
   return result;
-}
-
-long Lines(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return -1;
-  long lines = 0;
-  char buffer[1 << 16];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-    lines += std::count(buffer, buffer + n, '\n');
-  std::fclose(f);
-  return lines;
 }
 
 double g_tabXGrep = 0;
@@ -181,7 +183,7 @@ void Measure(benchmark::State& state, std::vector<std::string> args, bool countR
     double bestGrep = 0;
     for (int i = 0; i < kRuns; ++i) {
       if (!grep) {
-        const RunResult g = Run(grepArgs, d.dir + "/grep.txt");
+        const RunResult g = Run(grepArgs, true);
         if (g.ok && (bestGrep == 0 || g.seconds < bestGrep)) bestGrep = g.seconds;
       }
       if (html) {
@@ -189,7 +191,7 @@ void Measure(benchmark::State& state, std::vector<std::string> args, bool countR
         std::filesystem::remove_all(d.dir + "/html", error);
         std::filesystem::create_directory(d.dir + "/html", error);
       }
-      const RunResult r = Run(args, d.output);
+      const RunResult r = Run(args, grep);
       if (!r.ok) {
         state.SkipWithError(("failed: " + args[1]).c_str());
         return;
@@ -209,7 +211,7 @@ void Measure(benchmark::State& state, std::vector<std::string> args, bool countR
     if (!tab && args[1] == "export" && g_tabXGrep > 0 && bestGrep > 0)
       state.counters["x_tab"] = best.seconds / bestGrep / g_tabXGrep;
     if (countRows) {
-      const long hits = Lines(d.output) - 1;
+      const long hits = Run(args, true).lines - 1;
       state.counters["hits"] = double(hits);
       if (hits == 0) g_basePeakMb = best.peakMb;
       if (hits > 0 && g_basePeakMb > 0)
