@@ -82,6 +82,11 @@ struct CompiledPictures {
   QuickPicture quickTime;
   size_t dateBound = 0;  // the most bytes a date / a time text takes
   size_t timeBound = 0;
+  // The date picture writes nothing of the time of day (no hour, minute, second or marker):
+  // its text is that of the day alone.
+  bool dateOfDayOnly = false;
+  // The time picture is quick and writes only fields of the time of day.
+  bool quickTimeOfDayOnly = false;
   uint32_t generation = 0;  // of g_picturesGeneration when loaded
 };
 
@@ -222,6 +227,15 @@ std::shared_ptr<const CompiledPictures> LoadPictures() {
   p->quickTime = MakeQuickPicture(p->time);
   p->dateBound = PictureBound(p->date, t);
   p->timeBound = PictureBound(p->time, t);
+  const auto ofTimeOfDay = [](const PictureToken& token) {
+    return token.letter == 'h' || token.letter == 'H' || token.letter == 'm' ||
+           token.letter == 's' || token.letter == 't';
+  };
+  p->dateOfDayOnly = std::none_of(p->date.begin(), p->date.end(), ofTimeOfDay);
+  p->quickTimeOfDayOnly =
+      p->quickTime.ok && std::all_of(p->time.begin(), p->time.end(), [&](const PictureToken& t) {
+        return t.letter == 0 || ofTimeOfDay(t);
+      });
   p->generation = g_picturesGeneration.load(std::memory_order_acquire);
   return p;
 }
@@ -436,9 +450,8 @@ struct ZoneKey {
 ZoneKey CurrentZone() { return ZoneKey{tzname[0], tzname[1], timezone, daylight}; }
 
 // The UTC offset of a whole UTC day, or nothing (not uniform) when it changes within
-// the day.
-// Eight bytes: the cache of 4096 days (32 KB) stays within a first-level data cache
-// (days of FILETIMEs fit 32 bits: 1601 is day -134774, the last FILETIME day 21350398).
+// the day (days of FILETIMEs fit 32 bits: 1601 is day -134774, the last FILETIME day
+// 21350398).
 struct DayOffset {
   static constexpr int32_t kChanges = INT32_MIN;  // the offset changes within the day
   int32_t day = INT32_MIN;
@@ -446,9 +459,24 @@ struct DayOffset {
   bool Uniform() const { return offset != kChanges; }
 };
 
+// The first and last local day whose year a FILETIME's date can have (1601-01-01 and
+// 30827-12-31).
+constexpr int64_t kFirstDay = -134774;
+constexpr int64_t kLastDay = 10540167;
+
+// A cached day: the offset of the UTC day and the text of the date picture for the
+// calendar day of that number (a CDateTimeWriter's, as the texts' generation says).
+struct CachedDay {
+  static constexpr uint8_t kNoText = 0xff;
+  static constexpr size_t kTextRoom = 16;
+  DayOffset offset;
+  uint8_t dateSize = kNoText;
+  char date[kTextRoom];
+};
+
 // Days cached per thread, by day number modulo the count: a catalogue's times spread
 // over years, and 4096 days (11 years) keep a walk over them from asking the zone
-// twice per entry.
+// twice per entry and from writing each date anew.
 constexpr size_t kCachedDays = 4096;
 
 }  // namespace
@@ -457,14 +485,21 @@ namespace format_detail {
 
 struct OffsetCache {
   ZoneKey zone;
-  DayOffset days[kCachedDays];
+  uint32_t textGeneration = 0;  // the pictures' generation of the dates' texts
+  CachedDay days[kCachedDays];
 
   // Empties the cache when the zone is no longer the one it was made for.
   void Follow() {
     const ZoneKey now = CurrentZone();
     if (zone == now) return;
-    for (DayOffset& d : days) d = DayOffset();
+    for (CachedDay& d : days) d = CachedDay();
     zone = now;
+  }
+  // Forgets the dates' texts when they were written with other pictures.
+  void FollowTexts(uint32_t generation) {
+    if (textGeneration == generation) return;
+    for (CachedDay& d : days) d.dateSize = CachedDay::kNoText;
+    textGeneration = generation;
   }
 };
 
@@ -499,24 +534,38 @@ void ComputeDayOffset(int64_t day, DayOffset* entry) {
   entry->day = int32_t(day);
 }
 
-// The offset of `day` from `cache` (ThreadOffsetCache, or nullptr for none).
-DayOffset OffsetOfDay(OffsetCache* cache, int64_t day) {
-  DayOffset fresh;
-  if (!cache || day <= INT32_MIN || day > INT32_MAX) {
-    ComputeDayOffset(day, &fresh);
-    return fresh;
-  }
-  DayOffset& entry = cache->days[uint64_t(day) % kCachedDays];
-  if (entry.day == day) return entry;
-  ComputeDayOffset(day, &entry);
+// CachedDayOf's entry when it holds another day.
+[[gnu::noinline]] CachedDay* RefillDay(OffsetCache* cache, int64_t day) {
+  CachedDay& entry = cache->days[uint64_t(day) % kCachedDays];
+  ComputeDayOffset(day, &entry.offset);
+  entry.dateSize = CachedDay::kNoText;
   // localtime_r may have read the zone for the first time: key on what it left.
   if (!(cache->zone == CurrentZone())) {
-    fresh = entry;
-    for (DayOffset& d : cache->days) d = DayOffset();
+    const DayOffset fresh = entry.offset;
+    for (CachedDay& d : cache->days) d = CachedDay();
     cache->zone = CurrentZone();
-    cache->days[uint64_t(day) % kCachedDays] = fresh;
+    entry.offset = fresh;
   }
-  return entry;
+  return &entry;
+}
+
+// The entry of `day` in `cache` (not nullptr), its offset computed when it held another
+// day; nullptr for a day out of the cache's range.
+inline CachedDay* CachedDayOf(OffsetCache* cache, int64_t day) {
+  if (day <= INT32_MIN || day > INT32_MAX) return nullptr;
+  CachedDay& entry = cache->days[uint64_t(day) % kCachedDays];
+  if (entry.offset.day == day) [[likely]]
+    return &entry;
+  return RefillDay(cache, day);
+}
+
+// The offset of `day` from `cache` (ThreadOffsetCache, or nullptr for none).
+DayOffset OffsetOfDay(OffsetCache* cache, int64_t day) {
+  if (cache != nullptr)
+    if (const CachedDay* entry = CachedDayOf(cache, day)) return entry->offset;
+  DayOffset fresh;
+  ComputeDayOffset(day, &fresh);
+  return fresh;
 }
 
 bool SlowLocal(int64_t unixSeconds, LocalTime* out) {
@@ -630,6 +679,12 @@ void TimeOfDay(uint32_t inDay, uint64_t fileTime, LocalTime* out) {
 
 bool InFileTimeYears(const LocalTime& t) { return t.year >= 1601 && t.year <= 30827; }
 
+// The UTC day of a FILETIME (days since 1970-01-01; FILETIMEs count from kFirstDay):
+// unsigned, so one division.
+inline int64_t UtcDayOf(uint64_t fileTime) {
+  return int64_t(fileTime / uint64_t(kTicksPerSecond * 86400)) + kFirstDay;
+}
+
 // FileTimeToLocal without the last time kept, the offsets from `cache` (may be nullptr).
 bool ConvertToLocal(OffsetCache* cache, uint64_t fileTime, LocalTime* out) {
   if (fileTime == 0) return false;
@@ -717,43 +772,78 @@ bool CDateTimeWriter::MayHoldLineBreaks() const {
   return false;
 }
 
+bool CDateTimeWriter::Split(uint64_t fileTime) {
+  if (fileTime == m_splitTime) return m_splitUniform;
+  m_splitTime = fileTime;
+  m_splitUniform = false;
+  if (fileTime == 0 || m_cache == nullptr) return false;
+  const CachedDay* utc = CachedDayOf(m_cache, UtcDayOf(fileTime));
+  // Local seconds counted from two days before 1601: unsigned all the way (a zone's
+  // offset is less than two days).
+  constexpr int64_t kBase = 2 * 86400;
+  if (!utc->offset.Uniform() || utc->offset.offset <= -kBase) return false;
+  const uint64_t local =
+      fileTime / uint64_t(kTicksPerSecond) + uint64_t(kBase + utc->offset.offset);
+  const uint64_t day = local / 86400;
+  m_splitDay = int64_t(day) - 2 + kFirstDay;
+  m_splitSecond = uint32_t(local - day * 86400);
+  m_splitUniform = true;
+  return true;
+}
+
 const LocalTime* CDateTimeWriter::Local(uint64_t fileTime) {
   if (fileTime == m_lastTime) return m_lastOk ? &m_last : nullptr;
   m_lastTime = fileTime;
-  m_lastOk = false;
-  if (fileTime == 0) return nullptr;
-  // ConvertToLocal, with the offset of the UTC day and the date of the local day kept
-  // from the last time that met them.
-  const int64_t seconds = FileTimeToUnix(fileTime);
-  const int64_t utcDay = FloorDiv(seconds, 86400);
-  if (utcDay != m_utcDay) {
-    const DayOffset day = OffsetOfDay(m_cache, utcDay);
-    m_utcDay = utcDay;
-    m_dayUniform = day.Uniform();
-    m_dayOffset = day.offset;
-  }
-  if (!m_dayUniform) {
-    m_localDay = INT64_MIN;  // m_last holds no date of a whole day
+  if (Split(fileTime)) {
+    DateOfDay(m_splitDay, &m_last);
+    TimeOfDay(m_splitSecond, fileTime, &m_last);
+    m_lastOk = InFileTimeYears(m_last);
+  } else {
     m_lastOk = ConvertToLocal(m_cache, fileTime, &m_last);
-    return m_lastOk ? &m_last : nullptr;
   }
-  const int64_t local = seconds + m_dayOffset;
-  const int64_t days = FloorDiv(local, 86400);
-  if (days != m_localDay) {
-    m_localDay = days;
-    DateOfDay(days, &m_last);
-  }
-  TimeOfDay(uint32_t(local - days * 86400), fileTime, &m_last);
-  m_lastOk = InFileTimeYears(m_last);
   return m_lastOk ? &m_last : nullptr;
 }
 
+void CDateTimeWriter::Prefetch(uint64_t fileTime) const {
+  if (m_cache != nullptr)
+    __builtin_prefetch(&m_cache->days[uint64_t(UtcDayOf(fileTime)) % kCachedDays]);
+}
+
 char* CDateTimeWriter::WriteDate(char* p, uint64_t fileTime) {
-  const LocalTime* t = Local(fileTime);
-  return t != nullptr ? WritePicture(p, *t, *m_pictures, true) : p;
+  // A date of the day alone on a day of one offset is written once per day and copied
+  // from the cache after that.
+  if (!m_pictures->dateOfDayOnly || !Split(fileTime)) {
+    const LocalTime* t = Local(fileTime);
+    return t != nullptr ? WritePicture(p, *t, *m_pictures, true) : p;
+  }
+  if (m_splitDay < kFirstDay || m_splitDay > kLastDay) return p;
+  m_cache->FollowTexts(m_pictures->generation);
+  CachedDay* entry = CachedDayOf(m_cache, m_splitDay);
+  if (entry->dateSize <= CachedDay::kTextRoom) {
+    // A picture with a number has room for more than a whole text: copy all of it.
+    if (m_pictures->dateBound >= CachedDay::kTextRoom)
+      std::memcpy(p, entry->date, CachedDay::kTextRoom);
+    else
+      std::memcpy(p, entry->date, entry->dateSize);
+    return p + entry->dateSize;
+  }
+  LocalTime t;
+  DateOfDay(m_splitDay, &t);
+  char* const end = WritePicture(p, t, *m_pictures, true);
+  if (size_t(end - p) <= CachedDay::kTextRoom) {
+    std::memcpy(entry->date, p, size_t(end - p));
+    entry->dateSize = uint8_t(end - p);
+  }
+  return end;
 }
 
 char* CDateTimeWriter::WriteTime(char* p, uint64_t fileTime) {
+  if (m_pictures->quickTimeOfDayOnly && Split(fileTime)) {
+    if (m_splitDay < kFirstDay || m_splitDay > kLastDay) return p;
+    LocalTime t;
+    TimeOfDay(m_splitSecond, fileTime, &t);
+    return WriteQuickPicture(p, t, m_pictures->quickTime);
+  }
   const LocalTime* t = Local(fileTime);
   return t != nullptr ? WritePicture(p, *t, *m_pictures, false) : p;
 }

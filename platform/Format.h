@@ -92,21 +92,27 @@ class CDateTimeWriter {
   // The text at `p` (nothing for a zero FILETIME or one out of range); returns its end.
   char* WriteDate(char* p, uint64_t fileTime);
   char* WriteTime(char* p, uint64_t fileTime);
+  // Starts loading what WriteDate and WriteTime will look up for `fileTime`: a caller that
+  // writes many rows calls it a few rows ahead, so that a row's day is at hand.
+  void Prefetch(uint64_t fileTime) const;
 
  private:
+  // Splits `fileTime` into m_splitDay and m_splitSecond, local, when its UTC day has one
+  // offset (false otherwise: a daylight-saving change, a zero time, no cache). A row's
+  // date and time split it once.
+  bool Split(uint64_t fileTime);
+  // The whole local time, by Split or the zone.
   const LocalTime* Local(uint64_t fileTime);
 
   std::shared_ptr<const format_detail::CompiledPictures> m_pictures;
   format_detail::OffsetCache* m_cache = nullptr;  // this thread's
+  uint64_t m_splitTime = 0;
+  bool m_splitUniform = false;
+  int64_t m_splitDay = 0;
+  uint32_t m_splitSecond = 0;
   uint64_t m_lastTime = 0;
   bool m_lastOk = false;
   LocalTime m_last;
-  // The UTC day met last with its offset, and the local day whose date m_last holds: the
-  // rows of a folder often share their day.
-  int64_t m_utcDay = INT64_MIN;
-  int32_t m_dayOffset = 0;
-  bool m_dayUniform = false;
-  int64_t m_localDay = INT64_MIN;
 };
 
 // The picture-syntax formatter behind FormatDate/FormatTime (d, dd, ddd, dddd, M, MM,

@@ -405,6 +405,10 @@ inline char* CResultCellWriter::WriteLineCell(const ResultRow& row, size_t index
 
 char* CResultCellWriter::WriteLine(size_t index, char* p) {
   const ResultRow& row = m_rows.Row(index);
+  // The day of a row a few lines on: its cached offset and date, likely not in the
+  // first-level cache, arrive while this line is written.
+  constexpr size_t kAhead = 8;
+  if (index + kAhead < m_rows.Size()) m_dates.Prefetch(m_rows.Row(index + kAhead).time);
   // Each column by its number: the compiler drops the other columns' branches.
   [&]<int... kColumn>(std::integer_sequence<int, kColumn...>) {
     ((p = WriteLineCell(row, index, kColumn, p)), ...);

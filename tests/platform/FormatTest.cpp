@@ -308,6 +308,32 @@ TEST_F(DateTimeTest, DateTimeWriterFollowsConsecutiveRowsAcrossDaysAndChanges) {
   }
 }
 
+// Days that share a slot of the per-thread day cache (4096 days apart), written in turn by
+// two writers made under different date pictures: each text is that of its own day and
+// its own writer's picture.
+TEST_F(DateTimeTest, DateTimeWritersKeepCachedDaysAndPicturesApart) {
+  SetZone("Europe/Prague");
+  CDateTimeWriter defaults;
+  ASSERT_TRUE(Registry::Instance().SetString(
+      Hive::CurrentUser, "Control Panel\\International", "sShortDate", "ddd dd.MM.yy"));
+  ReloadDateTimeFormats();
+  CDateTimeWriter custom;
+  for (int round = 0; round < 2; ++round) {
+    for (int64_t k = -3; k <= 3; ++k) {
+      const uint64_t ft = UnixToFileTime(kSummer + k * 4096 * 86400);
+      char text[128];
+      ASSERT_LE(custom.DateBound(), sizeof text);
+      LocalTime t;
+      ASSERT_TRUE(FileTimeToLocal(ft, &t));
+      const std::string expected = std::to_string(t.day) + "." + std::to_string(t.month) + "." +
+                                   std::to_string(t.year);
+      EXPECT_EQ(std::string(text, defaults.WriteDate(text, ft)), expected) << k;
+      EXPECT_EQ(std::string(text, custom.WriteDate(text, ft)), FormatDate(ft)) << k;
+      EXPECT_EQ(std::string(text, defaults.WriteDate(text, ft)), expected) << k;
+    }
+  }
+}
+
 TEST_F(DateTimeTest, PictureSyntax) {
   const LocalTime t{2007, 3, 4, 15, 6, 7, 0};  // a Sunday
   struct Case {
