@@ -2,8 +2,9 @@
 // 4 volumes, and `grep -c .` over a text file of the same 2,040,000 names, in one run.
 //
 // The catalogue: per volume 10,000 folders "slozka00000" of 50 files "soubor012345.ext";
-// the extension drawn with a fixed seed: 10 % ".jpg", 10 % ".xlsx", 10 % ".docx", the rest
-// spread over five others. Made once in $TMPDIR/qvbench-qvcat (kept for the next run).
+// the extension drawn with a fixed seed: 10 % ".jpg", 10.5 % ".xlsx", 10.5 % ".docx", the
+// rest spread over five others without an "x", so that part of a name "x" finds about
+// 420,000 entries. Made once in $TMPDIR/qvbench-qvcat (kept for the next run).
 //
 // Each benchmark runs the program five times (it is a separate process) and reports the
 // fastest run. Counters:
@@ -54,11 +55,11 @@ struct Data {
 };
 
 const char* Extension(std::mt19937& random) {
-  static const char* const kOthers[] = {".txt", ".png", ".mp3", ".pdf", ".cpp"};
-  const unsigned r = random() % 100;
-  if (r < 10) return ".jpg";
-  if (r < 20) return ".xlsx";
-  if (r < 30) return ".docx";
+  static const char* const kOthers[] = {".htm", ".png", ".mp3", ".pdf", ".cpp"};
+  const unsigned r = random() % 1000;
+  if (r < 100) return ".jpg";
+  if (r < 205) return ".xlsx";
+  if (r < 310) return ".docx";
   return kOthers[r % 5];
 }
 
@@ -108,7 +109,7 @@ const Data& Prepare() {
     setenv("QV_REGISTRY_DIR", d.dir.c_str(), 1);
     d.catalogue = d.dir + "/bench.qvd";
     d.names = d.dir + "/names.txt";
-    const std::string stamp = d.dir + "/made-v1";
+    const std::string stamp = d.dir + "/made-v2";
     struct stat st {};
     d.ok = stat(stamp.c_str(), &st) == 0 || (MakeCatalogue(d) && std::ofstream(stamp).good());
     return d;
