@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,38 @@ TEST_F(DateTimeTest, DateTimeWriterFollowsConsecutiveRowsAcrossDaysAndChanges) {
       ASSERT_LE(writer.TimeBound(), sizeof time);
       EXPECT_EQ(std::string(date, writer.WriteDate(date, ft)), FormatDate(ft)) << t;
       EXPECT_EQ(std::string(time, writer.WriteTime(time, ft)), FormatTime(ft)) << t;
+    }
+  }
+}
+
+// The writer against the system's localtime_r, for random times over the whole range of
+// FILETIMEs and around each zone's changes, in zones with offsets of whole hours, of
+// half hours, of more than half a day, and with the odd seconds of local mean time.
+TEST_F(DateTimeTest, DateTimeWriterAgreesWithTheSystemAtRandomTimes) {
+  std::mt19937_64 random(7);
+  for (const char* zone : {"Europe/Prague", "America/St_Johns", "Pacific/Kiritimati", "UTC0"}) {
+    SetZone(zone);
+    CDateTimeWriter writer;
+    for (int i = 0; i < 20000; ++i) {
+      // Half the times anywhere a FILETIME reaches, half within the years around now.
+      const uint64_t ft = i % 2 == 0 ? random() : UnixToFileTime(int64_t(random() % 1800000000));
+      char date[64], time[64];
+      ASSERT_LE(writer.DateBound(), sizeof date);
+      const std::string gotDate(date, writer.WriteDate(date, ft));
+      const std::string gotTime(time, writer.WriteTime(time, ft));
+      const time_t seconds = time_t(FileTimeToUnix(ft));
+      struct tm tm {};
+      std::string wantDate, wantTime;
+      if (ft != 0 && localtime_r(&seconds, &tm) != nullptr && tm.tm_year + 1900 >= 1601 &&
+          tm.tm_year + 1900 <= 30827) {
+        wantDate = std::to_string(tm.tm_mday) + "." + std::to_string(tm.tm_mon + 1) + "." +
+                   std::to_string(tm.tm_year + 1900);
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+        wantTime = buffer;
+      }
+      ASSERT_EQ(gotDate, wantDate) << zone << " " << ft;
+      ASSERT_EQ(gotTime, wantTime) << zone << " " << ft;
     }
   }
 }
