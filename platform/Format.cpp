@@ -781,7 +781,7 @@ bool CDateTimeWriter::Split(uint64_t fileTime) {
   // Local seconds counted from two days before 1601: unsigned all the way (a zone's
   // offset is less than two days).
   constexpr int64_t kBase = 2 * 86400;
-  if (!utc->offset.Uniform() || utc->offset.offset <= -kBase) return false;
+  if (utc == nullptr || !utc->offset.Uniform() || utc->offset.offset <= -kBase) return false;
   const uint64_t local =
       fileTime / uint64_t(kTicksPerSecond) + uint64_t(kBase + utc->offset.offset);
   const uint64_t day = local / 86400;
