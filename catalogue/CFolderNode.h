@@ -2,6 +2,7 @@
 // from its folder entry (layout in VolumeReader.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -43,4 +44,10 @@ class CFolderNode : public CTreeNode {
   bool IsArchive() const { return (m_attributes & kAttrArchiveFile) != 0; }
   CFolderNode* FirstFolder() const { return static_cast<CFolderNode*>(FirstChild()); }
   CFolderNode* NextFolder() const { return static_cast<CFolderNode*>(Next()); }
+
+  // A volume's tree is thousands of nodes, read anew for each walk: they come from a
+  // pool of huge-page regions, which costs a few page faults where single allocations
+  // would fault page by page. Out of memory throws std::bad_alloc as new does.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
 };

@@ -9,10 +9,12 @@
 #include <new>
 #include <vector>
 
+#include "platform/HugeRegion.h"
+
 namespace qv {
 namespace {
 
-constexpr size_t kRegionBytes = size_t(2) << 20;
+constexpr size_t kRegionBytes = kHugeRegionBytes;
 constexpr uint32_t kBlocksPerRegion = uint32_t(kRegionBytes / kRowBlockBytes);
 constexpr uint32_t kFullRegion = (uint32_t(1) << kBlocksPerRegion) - 1;
 static_assert(kRegionBytes % kRowBlockBytes == 0 && kBlocksPerRegion <= 31);
@@ -24,27 +26,16 @@ struct Region {
   uint32_t used = 0;  // bit b: block b is handed out
 };
 
-// A region of kRegionBytes at an address aligned to kRegionBytes (huge pages are only
-// granted to aligned ranges): twice the size is mapped and the ends are cut off.
+// Blocks not handed out are poisoned for AddressSanitizer builds (no-op otherwise).
 char* MapRegion() {
-  void* raw =
-      mmap(nullptr, 2 * kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t aligned = (start + kRegionBytes - 1) & ~uintptr_t(kRegionBytes - 1);
-  if (aligned > start) munmap(raw, aligned - start);
-  if (const uintptr_t tail = start + 2 * kRegionBytes - (aligned + kRegionBytes); tail > 0)
-    munmap(reinterpret_cast<void*>(aligned + kRegionBytes), tail);
-  char* base = reinterpret_cast<char*>(aligned);
-  madvise(base, kRegionBytes, MADV_HUGEPAGE);  // a hint: without it, small pages
-  // Blocks not handed out are poisoned for AddressSanitizer builds (no-op otherwise).
-  ASAN_POISON_MEMORY_REGION(base, kRegionBytes);
+  char* base = MapHugeRegion();
+  if (base != nullptr) ASAN_POISON_MEMORY_REGION(base, kRegionBytes);
   return base;
 }
 
 void UnmapRegion(char* base) {
   ASAN_UNPOISON_MEMORY_REGION(base, kRegionBytes);  // the range may be mapped again
-  munmap(base, kRegionBytes);
+  UnmapHugeRegion(base);
 }
 
 class CRowBlockPool {

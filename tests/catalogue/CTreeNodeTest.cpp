@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "catalogue/CFolderNode.h"
 #include "catalogue/CTreeNode.h"
 
 namespace {
@@ -73,6 +76,38 @@ TEST(NodeTree, ClearsDeepAndWideTreesWithoutRecursion) {
   tree.Clear();
   EXPECT_EQ(tree.Count(), 0u);
   EXPECT_EQ(g_alive, 0);
+  EXPECT_EQ(tree.Root()->FirstChild(), nullptr);
+}
+
+// Folder nodes come from a pool: thousands of them over several regions, given back in
+// an order that empties some regions and leaves others part used, then taken again,
+// each keep what was written into them; a tree frees them as delete does.
+TEST(FolderNodePool, NodesKeepTheirContentsAcrossRegions) {
+  constexpr uint32_t kNodes = 40000;  // about four regions
+  std::vector<std::unique_ptr<CFolderNode>> nodes(kNodes);
+  for (uint32_t i = 0; i < kNodes; ++i) {
+    nodes[i] = std::make_unique<CFolderNode>();
+    nodes[i]->m_fileCount = i;
+    nodes[i]->m_name = std::string(i % 40, 'n');
+  }
+  for (uint32_t i = 0; i < kNodes; ++i)
+    if (i % 3 != 0 || i < kNodes / 2) nodes[i].reset();
+  for (uint32_t i = 0; i < kNodes; ++i) {
+    if (!nodes[i]) {
+      nodes[i] = std::make_unique<CFolderNode>();
+      nodes[i]->m_fileCount = kNodes + i;
+      nodes[i]->m_name = std::string(i % 30, 'm');
+    }
+  }
+  for (uint32_t i = 0; i < kNodes; ++i) {
+    const bool kept = i % 3 == 0 && i >= kNodes / 2;
+    ASSERT_EQ(nodes[i]->m_fileCount, kept ? i : kNodes + i) << i;
+    ASSERT_EQ(nodes[i]->m_name, std::string(i % (kept ? 40 : 30), kept ? 'n' : 'm')) << i;
+  }
+  CNodeTree tree;
+  for (std::unique_ptr<CFolderNode>& node : nodes) tree.AddChild(tree.Root(), node.release());
+  EXPECT_EQ(tree.Count(), kNodes);
+  tree.Clear();
   EXPECT_EQ(tree.Root()->FirstChild(), nullptr);
 }
 
