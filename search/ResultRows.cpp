@@ -38,11 +38,14 @@ bool IsLineBreak(char c) { return c == '\t' || c == '\r' || c == '\n'; }
 
 bool HasLineBreak(std::string_view text) {
   const char* p = text.data();
-  const char* const end = p + text.size();
-  for (; end - p >= 8; p += 8) {
+  const size_t n = text.size();
+  if (n < 8) return std::any_of(p, p + n, IsLineBreak);
+  // Whole words, the last one ending where the text ends (it may look at bytes again).
+  const char* const last = p + n - 8;
+  for (; p < last; p += 8) {
     if (MayHoldControl(LoadWord(p)) && std::any_of(p, p + 8, IsLineBreak)) return true;
   }
-  return std::any_of(p, end, IsLineBreak);
+  return MayHoldControl(LoadWord(last)) && std::any_of(last, last + 8, IsLineBreak);
 }
 
 void BlankLineBreaks(char* p, char* end) {
@@ -103,35 +106,46 @@ void ResultRows::Recycle() {
   m_marks.clear();
 }
 
-bool ResultRows::StoreText(std::string_view text, uint32_t* ref) {
+// Most texts go after the last one, in the last block; StoreTextInNewBlock starts a block.
+inline bool ResultRows::StoreText(std::string_view text, uint32_t* ref) {
   *ref = 0;
   if (text.empty()) return true;
-  if (m_text.empty() || m_text.back().size > kTextBlock ||
-      text.size() > m_text.back().size - m_text.back().used) {
-    if (m_text.size() >= kMaxTextBlocks) return false;
-    TextBlock block;
-    if (text.size() < kTextBlock) {
-      block.size = kTextBlock;
-      block.bytes.reset(static_cast<char*>(AllocateRowBlock()));
-    } else {
-      block.size = text.size() + 1;
-      block.bytes = {new (std::nothrow) char[block.size], TextBlockFree{false}};
+  if (!m_text.empty()) {
+    TextBlock& block = m_text.back();
+    if (block.size == kTextBlock && text.size() <= kTextBlock - block.used) {
+      std::memcpy(block.bytes.get() + block.used, text.data(), text.size());
+      *ref = uint32_t((m_text.size() - 1) << kTextShift) | uint32_t(block.used);
+      block.used += text.size();
+      return true;
     }
-    if (!block.bytes) return false;
-    // Reference 0 means "no text": the first byte of the first block is never handed out.
-    block.used = m_text.empty() ? 1 : 0;
-    try {
-      m_text.push_back(std::move(block));
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+  }
+  return StoreTextInNewBlock(text, ref);
+}
+
+bool ResultRows::StoreTextInNewBlock(std::string_view text, uint32_t* ref) {
+  if (m_text.size() >= kMaxTextBlocks) return false;
+  TextBlock block;
+  if (text.size() < kTextBlock) {
+    block.size = kTextBlock;
+    block.bytes.reset(static_cast<char*>(AllocateRowBlock()));
+  } else {
+    block.size = text.size() + 1;
+    block.bytes = {new (std::nothrow) char[block.size], TextBlockFree{false}};
+  }
+  if (!block.bytes) return false;
+  // Reference 0 means "no text": the first byte of the first block is never handed out.
+  block.used = m_text.empty() ? 1 : 0;
+  try {
+    m_text.push_back(std::move(block));
+  } catch (const std::bad_alloc&) {
+    return false;
   }
   // A text as long as a block or longer gets a heap block of its own at offset 0 (1 in
   // the first block: references reach kTextBlock into a block), and nothing follows it.
-  TextBlock& block = m_text.back();
-  std::memcpy(block.bytes.get() + block.used, text.data(), text.size());
-  *ref = uint32_t((m_text.size() - 1) << kTextShift) | uint32_t(block.used);
-  block.used += text.size();
+  TextBlock& last = m_text.back();
+  std::memcpy(last.bytes.get() + last.used, text.data(), text.size());
+  *ref = uint32_t((m_text.size() - 1) << kTextShift) | uint32_t(last.used);
+  last.used += text.size();
   return true;
 }
 
@@ -174,41 +188,60 @@ bool ResultRows::BeginFolder(uint32_t slot, std::string_view path, const CCatego
   return true;
 }
 
-bool ResultRows::PushRow(const ResultRow& row) {
-  if ((m_count & kRowMask) == 0 && (m_count >> kRowShift) == m_blocks.size()) {
-    RowBlock block = NewBlock();
-    if (!block) return false;
-    try {
-      m_blocks.push_back(std::move(block));
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+bool ResultRows::AddBlock() {
+  RowBlock block = NewBlock();
+  if (!block) return false;
+  try {
+    m_blocks.push_back(std::move(block));
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  ::new (&Row(m_count++)) ResultRow(row);  // the block's storage is raw: written once here
+  return true;
+}
+
+// The place of the next row; nullptr when memory ran out. The block's storage is raw: a
+// row is constructed there once.
+inline ResultRow* ResultRows::NextRowSlot() {
+  if ((m_count & kRowMask) == 0 && (m_count >> kRowShift) == m_blocks.size() && !AddBlock())
+    return nullptr;
+  return &Row(m_count);
+}
+
+bool ResultRows::PushRow(const ResultRow& row) {
+  ResultRow* slot = NextRowSlot();
+  if (slot == nullptr) return false;
+  ::new (slot) ResultRow(row);
+  ++m_count;
   return true;
 }
 
 bool ResultRows::Add(const CFileItem& item, EntryKind kind, std::string_view comment) {
   if (m_folders.empty() && !BeginFolder(0, {})) return false;
-  ResultRow row;
-  row.size = item.m_size;
-  row.time = item.m_time;
-  row.ratingPos = item.m_ratingPos;
-  row.contentsPos = item.m_contentsPos;
-  row.contentsLength = item.m_contentsLength;
-  row.descriptionLength = item.m_descriptionLength;
-  row.attributes = item.m_attributes;
-  row.folder = uint32_t(m_folders.size() - 1);
-  row.nameLength = uint16_t(std::min<size_t>(item.m_name.size(), UINT16_MAX));
-  row.rating = item.m_rating;
-  row.commentSlot = item.m_commentSlot;
-  row.kind = kind;
+  const auto nameLength = uint16_t(std::min<size_t>(item.m_name.size(), UINT16_MAX));
   comment = comment.substr(0, kResultCommentMax);
-  row.commentLength = uint8_t(comment.size());
-  if (!StoreText(std::string_view(item.m_name).substr(0, row.nameLength), &row.name) ||
-      !StoreText(comment, &row.comment))
+  uint32_t name = 0, commentRef = 0;
+  if (!StoreText({item.m_name.data(), nameLength}, &name) || !StoreText(comment, &commentRef))
     return false;
-  return PushRow(row);
+  ResultRow* slot = NextRowSlot();
+  if (slot == nullptr) return false;
+  // Written in place, each field once.
+  ::new (slot) ResultRow{.size = item.m_size,
+                         .time = item.m_time,
+                         .ratingPos = item.m_ratingPos,
+                         .contentsPos = item.m_contentsPos,
+                         .contentsLength = item.m_contentsLength,
+                         .descriptionLength = item.m_descriptionLength,
+                         .attributes = item.m_attributes,
+                         .name = name,
+                         .folder = uint32_t(m_folders.size() - 1),
+                         .comment = commentRef,
+                         .nameLength = nameLength,
+                         .rating = item.m_rating,
+                         .commentSlot = item.m_commentSlot,
+                         .commentLength = uint8_t(comment.size()),
+                         .kind = kind};
+  ++m_count;
+  return true;
 }
 
 bool ResultRows::AppendRows(ResultRows& batch) {

@@ -222,11 +222,14 @@ class ResultRows {
 
   // Stores `text`; its reference in `*ref` (0 for an empty text).
   bool StoreText(std::string_view text, uint32_t* ref);
+  bool StoreTextInNewBlock(std::string_view text, uint32_t* ref);
   std::string_view Text(uint32_t ref, size_t length) const {
     if (ref == 0 || length == 0) return {};
     return {m_text[ref >> kTextShift].bytes.get() + (ref & (kTextBlock - 1)), length};
   }
   bool SameFolder(const ResultFolder& a, const ResultFolder& b) const;
+  bool AddBlock();
+  ResultRow* NextRowSlot();
   bool PushRow(const ResultRow& row);
   static RowBlock NewBlock() { return RowBlock(static_cast<ResultRow*>(AllocateRowBlock())); }
 
