@@ -33,6 +33,22 @@ constexpr bool HasByteBelow(uint64_t word, uint8_t n) {
   return ((word - kByteOnes * n) & ~word & kByteHighs) != 0;
 }
 
+// True when a byte of `text` is below `n` (n at most 128). Whole words, the last one
+// ending where the text ends (it may look at some bytes twice).
+inline bool AnyByteBelow(std::string_view text, uint8_t n) {
+  const char* p = text.data();
+  const size_t size = text.size();
+  if (size < 8) {
+    for (size_t i = 0; i < size; ++i)
+      if (uint8_t(p[i]) < n) return true;
+    return false;
+  }
+  const char* const last = p + size - 8;
+  for (; p < last; p += 8)
+    if (HasByteBelow(LoadWord(p), n)) return true;
+  return HasByteBelow(LoadWord(last), n);
+}
+
 // True when every byte of `text` is below 0x80.
 inline bool IsAsciiText(std::string_view text) {
   const char* const s = text.data();

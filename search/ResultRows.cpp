@@ -30,30 +30,15 @@ constexpr ColumnSpec kColumns[kResultColumns] = {
     {277, 10, true},  {278, 9, true},  {138, 6, false},  {303, 6, false},
 };
 
-// Eight bytes at a time: a word is looked at closely only when one of its bytes is below
-// 14, the bytes TAB, CR and LF are among.
-bool MayHoldControl(uint64_t word) { return HasByteBelow(word, 14); }
-
 bool IsLineBreak(char c) { return c == '\t' || c == '\r' || c == '\n'; }
 
+// TAB, CR and LF are among the bytes below 14: a text is looked at closely only when it
+// holds one of those.
 bool HasLineBreak(std::string_view text) {
-  const char* p = text.data();
-  const size_t n = text.size();
-  if (n < 8) return std::any_of(p, p + n, IsLineBreak);
-  // Whole words, the last one ending where the text ends (it may look at bytes again).
-  const char* const last = p + n - 8;
-  for (; p < last; p += 8) {
-    if (MayHoldControl(LoadWord(p)) && std::any_of(p, p + 8, IsLineBreak)) return true;
-  }
-  return MayHoldControl(LoadWord(last)) && std::any_of(last, last + 8, IsLineBreak);
+  return AnyByteBelow(text, 14) && std::any_of(text.begin(), text.end(), IsLineBreak);
 }
 
-void BlankLineBreaks(char* p, char* end) {
-  for (; end - p >= 8; p += 8) {
-    if (MayHoldControl(LoadWord(p))) std::replace_if(p, p + 8, IsLineBreak, ' ');
-  }
-  std::replace_if(p, end, IsLineBreak, ' ');
-}
+void BlankLineBreaks(char* p, char* end) { std::replace_if(p, end, IsLineBreak, ' '); }
 
 char* WriteText(char* p, std::string_view text) {
   if (!text.empty()) std::memcpy(p, text.data(), text.size());

@@ -44,6 +44,25 @@ TEST(ByteScanTest, FindEitherByteAgreesWithAByteLoop) {
   EXPECT_EQ(FindEitherByte(bytes, 5, char(0x7F), char(0x7F)), 14u);
 }
 
+// Every length into the third word, one low byte at every place (first word, whole
+// words, the last word that overlaps the one before), among bytes at and above the limit.
+TEST(ByteScanTest, AnyByteBelowFindsALowByteAnywhere) {
+  for (size_t n = 0; n <= 19; ++n) {
+    for (const char filler : {char(14), 'a', char(0x80), char(0xFF)}) {
+      const std::string plain(n, filler);
+      EXPECT_FALSE(AnyByteBelow(plain, 14)) << n << " " << int(filler);
+      for (size_t at = 0; at < n; ++at) {
+        for (const char low : {'\0', '\t', char(13)}) {
+          std::string text = plain;
+          text[at] = low;
+          EXPECT_TRUE(AnyByteBelow(text, 14)) << n << " " << at << " " << int(low);
+          EXPECT_EQ(AnyByteBelow(text, 1), low == '\0') << n << " " << at;
+        }
+      }
+    }
+  }
+}
+
 TEST(ByteScanTest, WordTests) {
   EXPECT_EQ(NonZeroBytes(0x0001FF0080000100ULL), 0x0080800080008000ULL);
   EXPECT_TRUE(HasByteBelow(0x4141414141410D41ULL, 14));
