@@ -95,7 +95,14 @@ class CSearchRun {
   };
   // Adds a row to `target` (the batch, or the candidates in duplicates mode).
   bool AddRow(RowTarget& target, const CFileItem& item, EntryKind kind, std::string_view path,
-              uint32_t slot, const CCategoryItem* category, std::string_view comment);
+              uint32_t slot, const CCategoryItem* category, std::string_view comment) {
+    if (target.folderSerial != m_folderSerial && !BeginRowFolder(target, path, slot, category))
+      return false;
+    return target.rows.Add(item, kind, comment);
+  }
+  // Starts the folder of the rows that follow in `target` (and remembers their volume).
+  bool BeginRowFolder(RowTarget& target, std::string_view path, uint32_t slot,
+                      const CCategoryItem* category);
   void Found(const CFileItem& item, EntryKind kind, std::string_view path, uint32_t slot,
              const CCategoryItem* category);
   // Hands the batch to the sink (always with `now`, else when it is full or old).
@@ -333,21 +340,18 @@ std::string_view CSearchRun::ReadCommentLine(const CFileItem& item, EntryKind ki
   return {};
 }
 
-bool CSearchRun::AddRow(RowTarget& target, const CFileItem& item, EntryKind kind,
-                        std::string_view path, uint32_t slot, const CCategoryItem* category,
-                        std::string_view comment) {
+bool CSearchRun::BeginRowFolder(RowTarget& target, std::string_view path, uint32_t slot,
+                                const CCategoryItem* category) {
   ResultRows& rows = target.rows;
-  if (target.folderSerial != m_folderSerial) {
-    if (rows.Volume(slot) == nullptr) {
-      const CVolumeRecord* volume = VolumeOf(slot);
-      if (volume != nullptr &&
-          !rows.SetVolume(slot, volume->m_fileArea, volume->Type(), volume->m_name))
-        return false;
-    }
-    if (!rows.BeginFolder(slot, path, category)) return false;
-    target.folderSerial = m_folderSerial;
+  if (rows.Volume(slot) == nullptr) {
+    const CVolumeRecord* volume = VolumeOf(slot);
+    if (volume != nullptr &&
+        !rows.SetVolume(slot, volume->m_fileArea, volume->Type(), volume->m_name))
+      return false;
   }
-  return rows.Add(item, kind, comment);
+  if (!rows.BeginFolder(slot, path, category)) return false;
+  target.folderSerial = m_folderSerial;
+  return true;
 }
 
 void CSearchRun::Found(const CFileItem& item, EntryKind kind, std::string_view path, uint32_t slot,
