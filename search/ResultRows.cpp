@@ -387,6 +387,8 @@ inline char* CResultCellWriter::WriteCell(const ResultRow& row, size_t index, in
 }
 
 inline bool CResultCellWriter::CellMayBreak(const ResultRow& row, size_t index, int column) {
+  if ((column == kResName || column == kResPath || column == kResComment) && m_textsBreak == 0)
+    return false;
   switch (column) {
     case kResName:  // the letter case of "Show" changes letters only
       return HasLineBreak(m_rows.Name(index));
@@ -422,6 +424,8 @@ inline char* CResultCellWriter::WriteLineCell(const ResultRow& row, size_t index
 }
 
 char* CResultCellWriter::WriteLine(size_t index, char* p) {
+  // Texts rarely hold a line break: one look at all of them spares a look at each cell.
+  if (m_textsBreak < 0) m_textsBreak = m_rows.TextsHoldLineBreaks() ? 1 : 0;
   const ResultRow& row = m_rows.Row(index);
   // Each column by its number: the compiler drops the other columns' branches.
   [&]<int... kColumn>(std::integer_sequence<int, kColumn...>) {
@@ -511,6 +515,17 @@ bool ResultRows::Adopt(ArrangedRows&& arranged) {
   arranged.count = 0;
   m_marks.clear();
   return true;
+}
+
+bool ResultRows::TextsHoldLineBreaks() const {
+  for (size_t b = 0; b < m_text.size(); ++b) {
+    const size_t begin = b == 0 ? 1 : 0;  // the first block's first byte holds no text
+    const TextBlock& block = m_text[b];
+    if (block.used > begin &&
+        HasLineBreak(std::string_view(block.bytes.get() + begin, block.used - begin)))
+      return true;
+  }
+  return false;
 }
 
 size_t ResultRows::MemoryBytes() const {

@@ -202,6 +202,10 @@ class ResultRows {
   // list unchanged) when their count differs.
   bool Adopt(ArrangedRows&& arranged);
 
+  // True when a name, path or comment of the rows holds a TAB, CR or LF (one pass over
+  // the texts, block by block).
+  bool TextsHoldLineBreaks() const;
+
   // Bytes held by the rows, folders and texts (for the benchmark).
   size_t MemoryBytes() const;
 
@@ -287,6 +291,8 @@ class CResultCellWriter {
   size_t m_sizeBound = 0;
   size_t m_fixedBound = 0;  // of the columns other than name, path and comment
   bool m_datesBreak = false;
+  // Whether any text of the rows holds a line break: -1 until the first line asks.
+  int m_textsBreak = -1;
   uint32_t m_breakFolder = UINT32_MAX;  // the folder whose path was looked at last
   bool m_folderBreaks = false;
 };

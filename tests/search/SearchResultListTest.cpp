@@ -329,6 +329,13 @@ TEST_F(SearchResultListTest, LineBreaksAreBlankedAtEveryPosition) {
       }
     }
   }
+  // A break in one folder's path alone, beside rows without any.
+  ResultRows rows;
+  Add(rows, Item("name", 1), "D\\");
+  Add(rows, Item("name", 1), "V\rol\\");
+  const std::string lines = ResultListText(rows);
+  EXPECT_EQ(lines.substr(lines.find('\n') + 1),
+            "name\t\tD\\\t1 B\t\t\t-a---\t\t\nname\t\tV ol\\\t1 B\t\t\t-a---\t\t\n");
 }
 
 // Each cell stays within the bound the writer gives for it, and an exported line is the
