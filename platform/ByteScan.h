@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv {
 
 static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
@@ -65,6 +69,26 @@ inline bool IsAsciiText(std::string_view text) {
 inline size_t FindEitherByte(std::string_view text, size_t from, char a, char b) {
   const char* const s = text.data();
   const size_t n = text.size();
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the text has them (a byte compare per lane).
+  if (n >= 16) {
+    const __m128i wantA = _mm_set1_epi8(a), wantB = _mm_set1_epi8(b);
+    // A bit for each of the sixteen bytes at `p` that is `a` or `b`.
+    const auto found16 = [&](const char* p) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      return unsigned(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB))));
+    };
+    size_t i = from;
+    for (; i <= n - 16; i += 16)
+      if (const unsigned bits = found16(s + i)) return i + size_t(std::countr_zero(bits));
+    if (i >= n) return std::string_view::npos;
+    // The last sixteen bytes, without those before `i` (1 to 15 of them).
+    if (const unsigned bits = found16(s + n - 16) >> (i - (n - 16)))
+      return i + size_t(std::countr_zero(bits));
+    return std::string_view::npos;
+  }
+#endif
   const uint64_t wordA = kByteOnes * uint8_t(a), wordB = kByteOnes * uint8_t(b);
   // The high bit of each byte that is `a` or `b`.
   const auto found = [&](uint64_t word) {

@@ -13,13 +13,13 @@ size_t FindEitherByteSlowly(std::string_view text, size_t from, char a, char b) 
   return std::string_view::npos;
 }
 
-// Every length into the third word, every start, the bytes sought at every place alone and
-// in pairs, beside bytes that differ from them in one bit (0x58 "X" / 0x78 "x", and the
-// high and zero bytes that carries would confuse).
+// Every length into the third word of sixteen bytes, every start, the bytes sought at
+// every place alone and in pairs, beside bytes that differ from them in one bit (0x58 "X"
+// / 0x78 "x", and the high and zero bytes that carries would confuse).
 TEST(ByteScanTest, FindEitherByteAgreesWithAByteLoop) {
   const char fillers[] = {'a', '\0', char(0x80), char(0xFF), 'y', 'Y', char(0xD8)};
   for (char filler : fillers) {
-    for (size_t n = 0; n <= 19; ++n) {
+    for (size_t n = 0; n <= 35; ++n) {
       for (size_t first = 0; first <= n; ++first) {
         for (size_t second = first; second <= n; ++second) {
           std::string text(n, filler);
