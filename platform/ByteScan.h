@@ -1,6 +1,7 @@
-// Byte tests eight bytes at a time (SWAR): the one copy for every text path that looks
-// for a few byte values in names, cells and lines. A word is the eight bytes at a
-// position, loaded in memory order: its lowest byte is the first one.
+// Byte tests eight bytes at a time (SWAR), sixteen with SSE2 where a text has them: the
+// one copy for every text path that looks for a few byte values in names, cells and
+// lines. A word is the eight bytes at a position, loaded in memory order: its lowest byte
+// is the first one.
 #pragma once
 
 #include <bit>
