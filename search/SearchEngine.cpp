@@ -327,8 +327,7 @@ const CVolumeRecord* CSearchRun::FindVolume(uint32_t slot) {
   return m_lastVolume = (m_volumes[slot] = std::move(record)).get();
 }
 
-std::string_view CSearchRun::ReadCommentLine(const CFileItem& item, EntryKind kind,
-                                             uint32_t slot) {
+std::string_view CSearchRun::ReadCommentLine(const CFileItem& item, EntryKind kind, uint32_t slot) {
   const CVolumeRecord* volume = VolumeOf(slot);
   if (!HasEntryText(item, kind, volume)) return {};
   std::optional<std::string> text = ReadEntryText(*m_request.table.file, volume, item, kind);
