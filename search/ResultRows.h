@@ -256,8 +256,9 @@ class ResultRows {
 
 // Writes the column texts of rows through a pointer: the one definition of each column's
 // text. What the texts of many rows share (the date and time pictures, the zone, the
-// string-table texts) is taken when it is made: make one per batch of rows written, on
-// the thread that writes them.
+// string-table texts) is taken when it is made, and whether any text of the rows holds a
+// line break at its first line: make one per batch of rows written, with the rows
+// complete, on the thread that writes them.
 class CResultCellWriter {
  public:
   explicit CResultCellWriter(const ResultRows& rows);
