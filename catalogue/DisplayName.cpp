@@ -16,7 +16,7 @@ uint32_t ShowSetting() {
   return settings.show;
 }
 
-char* WriteDisplayName(char* out, std::string_view name, bool folder, uint32_t show) {
+char* WriteCasedName(char* out, std::string_view name, bool folder, uint32_t show) {
   const uint8_t* table = nullptr;
   switch (show) {
     case kShowLower:

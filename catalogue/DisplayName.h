@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,13 @@ enum : uint32_t {
 // `folder` is true for folders (attribute 0x10), not for archives.
 std::string DisplayName(std::string_view name, bool folder, uint32_t show);
 // The same at `out` (room for name.size() bytes: the letter case keeps the length);
-// returns the end.
-char* WriteDisplayName(char* out, std::string_view name, bool folder, uint32_t show);
+// returns the end. Inline for names as stored: lists and exports write every row's name.
+char* WriteCasedName(char* out, std::string_view name, bool folder, uint32_t show);
+inline char* WriteDisplayName(char* out, std::string_view name, bool folder, uint32_t show) {
+  if (show != kShowAsStored) return WriteCasedName(out, name, folder, show);
+  if (!name.empty()) std::memcpy(out, name.data(), name.size());
+  return out + name.size();
+}
 // A folder tree node as the tree shows it: its display name, an archive as "» name".
 std::string FolderDisplayName(const CFolderNode& folder, uint32_t show);
 

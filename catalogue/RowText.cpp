@@ -1,5 +1,8 @@
 #include "catalogue/RowText.h"
 
+#include <array>
+#include <cstring>
+
 #include "catalogue/CFileItem.h"
 #include "catalogue/CFolderNode.h"
 #include "catalogue/CVolumeRecord.h"
@@ -21,11 +24,19 @@ std::string DateTime(uint64_t time) {
 }  // namespace
 
 char* WriteAttributeLetters(char* out, uint32_t a) {
-  out[0] = (a & kAttrReadOnly) ? 'r' : '-';
-  out[1] = (a & kAttrArchiveBit) ? 'a' : '-';
-  out[2] = (a & kAttrHidden) ? 'h' : '-';
-  out[3] = (a & kAttrSystem) ? 's' : '-';
-  out[4] = (a & kAttrCompressed) ? 'c' : '-';
+  // The letters of every combination of the five attributes, by the index of the bits
+  // r 0x01, h 0x02, s 0x04 (bits 0-2 as they are), a 0x20 (bit 3) and c 0x800 (bit 4).
+  static_assert(kAttrReadOnly == 0x01 && kAttrHidden == 0x02 && kAttrSystem == 0x04 &&
+                kAttrArchiveBit == 0x20 && kAttrCompressed == 0x800);
+  static constexpr auto kLetters = [] {
+    std::array<std::array<char, kAttributeLetters>, 32> table{};
+    for (uint32_t i = 0; i < 32; ++i)
+      table[i] = {(i & 1) ? 'r' : '-', (i & 8) ? 'a' : '-', (i & 2) ? 'h' : '-',
+                  (i & 4) ? 's' : '-', (i & 16) ? 'c' : '-'};
+    return table;
+  }();
+  const uint32_t index = (a & 0x07) | ((a >> 2) & 0x08) | ((a >> 7) & 0x10);
+  std::memcpy(out, kLetters[index].data(), kAttributeLetters);
   return out + kAttributeLetters;
 }
 

@@ -30,27 +30,31 @@ void CBufferedWriter::Attach(FILE* stream) {
 }
 
 bool CBufferedWriter::Flush() {
-  if (m_buffer.empty()) return !m_failed;
+  Settle();
+  if (m_used == 0) return !m_failed;
+  const std::string_view bytes(m_buffer.data(), m_used);
   if (m_stream == nullptr) {
     m_failed = true;
   } else if (!m_failed) {
     // ASCII is the same in UTF-8: such a piece is written as it stands.
-    if (m_utf8 && !IsAsciiText(m_buffer)) {
+    if (m_utf8 && !IsAsciiText(bytes)) {
       m_converted.clear();
-      AppendAnsiAsUtf8(m_converted, m_buffer);
+      AppendAnsiAsUtf8(m_converted, bytes);
       m_failed = std::fwrite(m_converted.data(), 1, m_converted.size(), m_stream) !=
                  m_converted.size();
     } else {
-      m_failed = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_stream) != m_buffer.size();
+      m_failed = std::fwrite(bytes.data(), 1, bytes.size(), m_stream) != bytes.size();
     }
   }
-  m_buffer.clear();
+  m_used = 0;
   return !m_failed;
 }
 
 bool CBufferedWriter::Close() {
   if (m_stream == nullptr) {
+    m_appending = false;
     m_buffer.clear();
+    m_used = 0;
     return !m_failed;
   }
   Flush();

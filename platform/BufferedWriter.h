@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -28,28 +29,33 @@ class CBufferedWriter {
   bool IsOpen() const { return m_stream != nullptr; }
 
   void Write(std::string_view text) {
-    m_buffer.append(text.data(), text.size());
-    if (m_buffer.size() >= m_capacity) Flush();
+    if (text.empty()) return;
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    m_used += text.size();
+    if (m_used >= m_capacity) Flush();
   }
   void Put(char c) {
-    m_buffer.push_back(c);
-    if (m_buffer.size() >= m_capacity) Flush();
+    *Room(1) = c;
+    ++m_used;
+    if (m_used >= m_capacity) Flush();
   }
   // Room for `n` bytes at the end of the buffer, written through the pointer returned;
   // Commit(end) keeps what was written before `end`. Nothing else is written in between.
-  char* Reserve(size_t n) {
-    const size_t used = m_buffer.size();
-    m_buffer.resize(used + n);
-    return m_buffer.data() + used;
-  }
+  char* Reserve(size_t n) { return Room(n); }
   void Commit(const char* end) {
-    m_buffer.resize(size_t(end - m_buffer.data()));
-    if (m_buffer.size() >= m_capacity) Flush();
+    m_used = size_t(end - m_buffer.data());
+    if (m_used >= m_capacity) Flush();
   }
   // The buffer itself, for formatters that append in place; call Wrote() after.
-  std::string& Buffer() { return m_buffer; }
+  std::string& Buffer() {
+    Settle();
+    m_buffer.resize(m_used);
+    m_appending = true;
+    return m_buffer;
+  }
   void Wrote() {
-    if (m_buffer.size() >= m_capacity) Flush();
+    Settle();
+    if (m_used >= m_capacity) Flush();
   }
 
   // Writes out what is buffered; false when this or an earlier write failed.
@@ -60,12 +66,30 @@ class CBufferedWriter {
   bool Failed() const { return m_failed; }
 
  private:
+  // Takes the end of what was appended through Buffer() as the end of what was written.
+  void Settle() {
+    if (!m_appending) return;
+    m_used = m_buffer.size();
+    m_appending = false;
+  }
+  // Room for `n` bytes after those written.
+  char* Room(size_t n) {
+    Settle();
+    if (n > m_buffer.size() - m_used) m_buffer.resize(m_used + n);
+    return m_buffer.data() + m_used;
+  }
+
   FILE* m_stream = nullptr;
   bool m_owned = false;
   bool m_utf8 = false;
   bool m_failed = false;
+  // Buffer() was handed out: the string's size is the end of what was written.
+  bool m_appending = false;
   size_t m_capacity;
+  // The bytes written are the first m_used; the string may be longer. It keeps its size
+  // between flushes, so the room Reserve gives is zero-filled once, not for every piece.
   std::string m_buffer;
+  size_t m_used = 0;
   std::string m_converted;  // the UTF-8 of the buffer, kept between flushes
 };
 

@@ -1,12 +1,17 @@
-// Byte tests eight bytes at a time (SWAR): the one copy for every text path that looks
-// for a few byte values in names, cells and lines. A word is the eight bytes at a
-// position, loaded in memory order: its lowest byte is the first one.
+// Byte tests eight bytes at a time (SWAR), sixteen with SSE2 where a text has them: the
+// one copy for every text path that looks for a few byte values in names, cells and
+// lines. A word is the eight bytes at a position, loaded in memory order: its lowest byte
+// is the first one.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv {
 
@@ -33,6 +38,22 @@ constexpr bool HasByteBelow(uint64_t word, uint8_t n) {
   return ((word - kByteOnes * n) & ~word & kByteHighs) != 0;
 }
 
+// True when a byte of `text` is below `n` (n at most 128). Whole words, the last one
+// ending where the text ends (it may look at some bytes twice).
+inline bool AnyByteBelow(std::string_view text, uint8_t n) {
+  const char* p = text.data();
+  const size_t size = text.size();
+  if (size < 8) {
+    for (size_t i = 0; i < size; ++i)
+      if (uint8_t(p[i]) < n) return true;
+    return false;
+  }
+  const char* const last = p + size - 8;
+  for (; p < last; p += 8)
+    if (HasByteBelow(LoadWord(p), n)) return true;
+  return HasByteBelow(LoadWord(last), n);
+}
+
 // True when every byte of `text` is below 0x80.
 inline bool IsAsciiText(std::string_view text) {
   const char* const s = text.data();
@@ -49,6 +70,26 @@ inline bool IsAsciiText(std::string_view text) {
 inline size_t FindEitherByte(std::string_view text, size_t from, char a, char b) {
   const char* const s = text.data();
   const size_t n = text.size();
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the text has them (a byte compare per lane).
+  if (n >= 16) {
+    const __m128i wantA = _mm_set1_epi8(a), wantB = _mm_set1_epi8(b);
+    // A bit for each of the sixteen bytes at `p` that is `a` or `b`.
+    const auto found16 = [&](const char* p) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      return unsigned(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB))));
+    };
+    size_t i = from;
+    for (; i <= n - 16; i += 16)
+      if (const unsigned bits = found16(s + i)) return i + size_t(std::countr_zero(bits));
+    if (i >= n) return std::string_view::npos;
+    // The last sixteen bytes, without those before `i` (1 to 15 of them).
+    if (const unsigned bits = found16(s + n - 16) >> (i - (n - 16)))
+      return i + size_t(std::countr_zero(bits));
+    return std::string_view::npos;
+  }
+#endif
   const uint64_t wordA = kByteOnes * uint8_t(a), wordB = kByteOnes * uint8_t(b);
   // The high bit of each byte that is `a` or `b`.
   const auto found = [&](uint64_t word) {

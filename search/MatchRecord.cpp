@@ -65,17 +65,6 @@ bool ScanPiece(size_t length, const uint8_t* /*buffer*/, void* context) {
 
 }  // namespace
 
-bool HasEntryText(const CFileItem& item, EntryKind kind, const CVolumeRecord* volume) {
-  switch (kind) {
-    case EntryKind::kFile:
-      return item.HasDescription();
-    case EntryKind::kFolder:
-      return item.m_commentSlot != 0;
-    default:
-      return volume == nullptr || volume->HasComments();
-  }
-}
-
 bool CompareBy(int op, uint64_t value, uint64_t criterion) {
   switch (op) {
     case kOpGreater:

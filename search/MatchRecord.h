@@ -38,7 +38,17 @@ bool PassesTime(const SearchCriteria& c, uint64_t fileTime);
 bool PassesTests(const SearchCriteria& c, const CFileItem& item);
 
 // False when the entry has no comment text: ReadEntryText gives "" without a read.
-bool HasEntryText(const CFileItem& item, EntryKind kind, const CVolumeRecord* volume);
+// Inline: the search asks for every row it finds.
+inline bool HasEntryText(const CFileItem& item, EntryKind kind, const CVolumeRecord* volume) {
+  switch (kind) {
+    case EntryKind::kFile:
+      return item.HasDescription();
+    case EntryKind::kFolder:
+      return item.m_commentSlot != 0;
+    default:
+      return volume == nullptr || volume->HasComments();
+  }
+}
 
 // The entry's comment text: a file's description text, a folder's comment, a volume's
 // comment. nullopt when it cannot be read; "" when the entry has none.

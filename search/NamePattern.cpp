@@ -134,7 +134,7 @@ bool CNamePattern::MatchesPart(std::string_view name, FoldByte fold) const {
     if (at == std::string_view::npos) return false;
     size_t i = 1;
     while (i < length && char(fold(uint8_t(name[at + i]))) == m_text[i]) ++i;
-    if (i == length) return std::memchr(name.data(), 0, at) == nullptr;
+    if (i == length) return !AnyByteBelow(name.substr(0, at), 1);
   }
   return false;
 }

@@ -30,27 +30,15 @@ constexpr ColumnSpec kColumns[kResultColumns] = {
     {277, 10, true},  {278, 9, true},  {138, 6, false},  {303, 6, false},
 };
 
-// Eight bytes at a time: a word is looked at closely only when one of its bytes is below
-// 14, the bytes TAB, CR and LF are among.
-bool MayHoldControl(uint64_t word) { return HasByteBelow(word, 14); }
-
 bool IsLineBreak(char c) { return c == '\t' || c == '\r' || c == '\n'; }
 
+// TAB, CR and LF are among the bytes below 14: a text is looked at closely only when it
+// holds one of those.
 bool HasLineBreak(std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  for (; end - p >= 8; p += 8) {
-    if (MayHoldControl(LoadWord(p)) && std::any_of(p, p + 8, IsLineBreak)) return true;
-  }
-  return std::any_of(p, end, IsLineBreak);
+  return AnyByteBelow(text, 14) && std::any_of(text.begin(), text.end(), IsLineBreak);
 }
 
-void BlankLineBreaks(char* p, char* end) {
-  for (; end - p >= 8; p += 8) {
-    if (MayHoldControl(LoadWord(p))) std::replace_if(p, p + 8, IsLineBreak, ' ');
-  }
-  std::replace_if(p, end, IsLineBreak, ' ');
-}
+void BlankLineBreaks(char* p, char* end) { std::replace_if(p, end, IsLineBreak, ' '); }
 
 char* WriteText(char* p, std::string_view text) {
   if (!text.empty()) std::memcpy(p, text.data(), text.size());
@@ -103,35 +91,46 @@ void ResultRows::Recycle() {
   m_marks.clear();
 }
 
-bool ResultRows::StoreText(std::string_view text, uint32_t* ref) {
+// Most texts go after the last one, in the last block; StoreTextInNewBlock starts a block.
+inline bool ResultRows::StoreText(std::string_view text, uint32_t* ref) {
   *ref = 0;
   if (text.empty()) return true;
-  if (m_text.empty() || m_text.back().size > kTextBlock ||
-      text.size() > m_text.back().size - m_text.back().used) {
-    if (m_text.size() >= kMaxTextBlocks) return false;
-    TextBlock block;
-    if (text.size() < kTextBlock) {
-      block.size = kTextBlock;
-      block.bytes.reset(static_cast<char*>(AllocateRowBlock()));
-    } else {
-      block.size = text.size() + 1;
-      block.bytes = {new (std::nothrow) char[block.size], TextBlockFree{false}};
+  if (!m_text.empty()) {
+    TextBlock& block = m_text.back();
+    if (block.size == kTextBlock && text.size() <= kTextBlock - block.used) {
+      std::memcpy(block.bytes.get() + block.used, text.data(), text.size());
+      *ref = uint32_t((m_text.size() - 1) << kTextShift) | uint32_t(block.used);
+      block.used += text.size();
+      return true;
     }
-    if (!block.bytes) return false;
-    // Reference 0 means "no text": the first byte of the first block is never handed out.
-    block.used = m_text.empty() ? 1 : 0;
-    try {
-      m_text.push_back(std::move(block));
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+  }
+  return StoreTextInNewBlock(text, ref);
+}
+
+bool ResultRows::StoreTextInNewBlock(std::string_view text, uint32_t* ref) {
+  if (m_text.size() >= kMaxTextBlocks) return false;
+  TextBlock block;
+  if (text.size() < kTextBlock) {
+    block.size = kTextBlock;
+    block.bytes.reset(static_cast<char*>(AllocateRowBlock()));
+  } else {
+    block.size = text.size() + 1;
+    block.bytes = {new (std::nothrow) char[block.size], TextBlockFree{false}};
+  }
+  if (!block.bytes) return false;
+  // Reference 0 means "no text": the first byte of the first block is never handed out.
+  block.used = m_text.empty() ? 1 : 0;
+  try {
+    m_text.push_back(std::move(block));
+  } catch (const std::bad_alloc&) {
+    return false;
   }
   // A text as long as a block or longer gets a heap block of its own at offset 0 (1 in
   // the first block: references reach kTextBlock into a block), and nothing follows it.
-  TextBlock& block = m_text.back();
-  std::memcpy(block.bytes.get() + block.used, text.data(), text.size());
-  *ref = uint32_t((m_text.size() - 1) << kTextShift) | uint32_t(block.used);
-  block.used += text.size();
+  TextBlock& last = m_text.back();
+  std::memcpy(last.bytes.get() + last.used, text.data(), text.size());
+  *ref = uint32_t((m_text.size() - 1) << kTextShift) | uint32_t(last.used);
+  last.used += text.size();
   return true;
 }
 
@@ -174,41 +173,60 @@ bool ResultRows::BeginFolder(uint32_t slot, std::string_view path, const CCatego
   return true;
 }
 
-bool ResultRows::PushRow(const ResultRow& row) {
-  if ((m_count & kRowMask) == 0 && (m_count >> kRowShift) == m_blocks.size()) {
-    RowBlock block = NewBlock();
-    if (!block) return false;
-    try {
-      m_blocks.push_back(std::move(block));
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+bool ResultRows::AddBlock() {
+  RowBlock block = NewBlock();
+  if (!block) return false;
+  try {
+    m_blocks.push_back(std::move(block));
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  ::new (&Row(m_count++)) ResultRow(row);  // the block's storage is raw: written once here
+  return true;
+}
+
+// The place of the next row; nullptr when memory ran out. The block's storage is raw: a
+// row is constructed there once.
+inline ResultRow* ResultRows::NextRowSlot() {
+  if ((m_count & kRowMask) == 0 && (m_count >> kRowShift) == m_blocks.size() && !AddBlock())
+    return nullptr;
+  return &Row(m_count);
+}
+
+bool ResultRows::PushRow(const ResultRow& row) {
+  ResultRow* slot = NextRowSlot();
+  if (slot == nullptr) return false;
+  ::new (slot) ResultRow(row);
+  ++m_count;
   return true;
 }
 
 bool ResultRows::Add(const CFileItem& item, EntryKind kind, std::string_view comment) {
   if (m_folders.empty() && !BeginFolder(0, {})) return false;
-  ResultRow row;
-  row.size = item.m_size;
-  row.time = item.m_time;
-  row.ratingPos = item.m_ratingPos;
-  row.contentsPos = item.m_contentsPos;
-  row.contentsLength = item.m_contentsLength;
-  row.descriptionLength = item.m_descriptionLength;
-  row.attributes = item.m_attributes;
-  row.folder = uint32_t(m_folders.size() - 1);
-  row.nameLength = uint16_t(std::min<size_t>(item.m_name.size(), UINT16_MAX));
-  row.rating = item.m_rating;
-  row.commentSlot = item.m_commentSlot;
-  row.kind = kind;
+  const auto nameLength = uint16_t(std::min<size_t>(item.m_name.size(), UINT16_MAX));
   comment = comment.substr(0, kResultCommentMax);
-  row.commentLength = uint8_t(comment.size());
-  if (!StoreText(std::string_view(item.m_name).substr(0, row.nameLength), &row.name) ||
-      !StoreText(comment, &row.comment))
+  uint32_t name = 0, commentRef = 0;
+  if (!StoreText({item.m_name.data(), nameLength}, &name) || !StoreText(comment, &commentRef))
     return false;
-  return PushRow(row);
+  ResultRow* slot = NextRowSlot();
+  if (slot == nullptr) return false;
+  // Written in place, each field once.
+  ::new (slot) ResultRow{.size = item.m_size,
+                         .time = item.m_time,
+                         .ratingPos = item.m_ratingPos,
+                         .contentsPos = item.m_contentsPos,
+                         .contentsLength = item.m_contentsLength,
+                         .descriptionLength = item.m_descriptionLength,
+                         .attributes = item.m_attributes,
+                         .name = name,
+                         .folder = uint32_t(m_folders.size() - 1),
+                         .comment = commentRef,
+                         .nameLength = nameLength,
+                         .rating = item.m_rating,
+                         .commentSlot = item.m_commentSlot,
+                         .commentLength = uint8_t(comment.size()),
+                         .kind = kind};
+  ++m_count;
+  return true;
 }
 
 bool ResultRows::AppendRows(ResultRows& batch) {
@@ -369,6 +387,8 @@ inline char* CResultCellWriter::WriteCell(const ResultRow& row, size_t index, in
 }
 
 inline bool CResultCellWriter::CellMayBreak(const ResultRow& row, size_t index, int column) {
+  if ((column == kResName || column == kResPath || column == kResComment) && m_textsBreak == 0)
+    return false;
   switch (column) {
     case kResName:  // the letter case of "Show" changes letters only
       return HasLineBreak(m_rows.Name(index));
@@ -404,6 +424,8 @@ inline char* CResultCellWriter::WriteLineCell(const ResultRow& row, size_t index
 }
 
 char* CResultCellWriter::WriteLine(size_t index, char* p) {
+  // Texts rarely hold a line break: one look at all of them spares a look at each cell.
+  if (m_textsBreak < 0) m_textsBreak = m_rows.TextsHoldLineBreaks() ? 1 : 0;
   const ResultRow& row = m_rows.Row(index);
   // The day of a row a few lines on: its cached offset and date, likely not in the
   // first-level cache, arrive while this line is written.
@@ -497,6 +519,17 @@ bool ResultRows::Adopt(ArrangedRows&& arranged) {
   arranged.count = 0;
   m_marks.clear();
   return true;
+}
+
+bool ResultRows::TextsHoldLineBreaks() const {
+  for (size_t b = 0; b < m_text.size(); ++b) {
+    const size_t begin = b == 0 ? 1 : 0;  // the first block's first byte holds no text
+    const TextBlock& block = m_text[b];
+    if (block.used > begin &&
+        HasLineBreak(std::string_view(block.bytes.get() + begin, block.used - begin)))
+      return true;
+  }
+  return false;
 }
 
 size_t ResultRows::MemoryBytes() const {

@@ -202,6 +202,10 @@ class ResultRows {
   // list unchanged) when their count differs.
   bool Adopt(ArrangedRows&& arranged);
 
+  // True when a name, path or comment of the rows holds a TAB, CR or LF (one pass over
+  // the texts, block by block).
+  bool TextsHoldLineBreaks() const;
+
   // Bytes held by the rows, folders and texts (for the benchmark).
   size_t MemoryBytes() const;
 
@@ -222,11 +226,14 @@ class ResultRows {
 
   // Stores `text`; its reference in `*ref` (0 for an empty text).
   bool StoreText(std::string_view text, uint32_t* ref);
+  bool StoreTextInNewBlock(std::string_view text, uint32_t* ref);
   std::string_view Text(uint32_t ref, size_t length) const {
     if (ref == 0 || length == 0) return {};
     return {m_text[ref >> kTextShift].bytes.get() + (ref & (kTextBlock - 1)), length};
   }
   bool SameFolder(const ResultFolder& a, const ResultFolder& b) const;
+  bool AddBlock();
+  ResultRow* NextRowSlot();
   bool PushRow(const ResultRow& row);
   static RowBlock NewBlock() { return RowBlock(static_cast<ResultRow*>(AllocateRowBlock())); }
 
@@ -249,8 +256,9 @@ class ResultRows {
 
 // Writes the column texts of rows through a pointer: the one definition of each column's
 // text. What the texts of many rows share (the date and time pictures, the zone, the
-// string-table texts) is taken when it is made: make one per batch of rows written, on
-// the thread that writes them.
+// string-table texts) is taken when it is made, and whether any text of the rows holds a
+// line break at its first line: make one per batch of rows written, with the rows
+// complete, on the thread that writes them.
 class CResultCellWriter {
  public:
   explicit CResultCellWriter(const ResultRows& rows);
@@ -284,6 +292,8 @@ class CResultCellWriter {
   size_t m_sizeBound = 0;
   size_t m_fixedBound = 0;  // of the columns other than name, path and comment
   bool m_datesBreak = false;
+  // Whether any text of the rows holds a line break: -1 until the first line asks.
+  int m_textsBreak = -1;
   uint32_t m_breakFolder = UINT32_MAX;  // the folder whose path was looked at last
   bool m_folderBreaks = false;
 };

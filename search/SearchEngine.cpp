@@ -71,9 +71,18 @@ class CSearchRun {
   void ShowDuplicates();
 
   // The record of `slot` as the rows need it; nullptr when it cannot be read.
-  const CVolumeRecord* VolumeOf(uint32_t slot);
-  // The comment column of an entry (message 320 when it cannot be read).
-  std::string CommentLine(const CFileItem& item, EntryKind kind, const CVolumeRecord* volume);
+  const CVolumeRecord* VolumeOf(uint32_t slot) {
+    if (m_lastVolume != nullptr && m_lastSlot == slot) return m_lastVolume;
+    return FindVolume(slot);
+  }
+  const CVolumeRecord* FindVolume(uint32_t slot);
+  // The comment column of an entry (message 320 when it cannot be read), valid until the
+  // next call. Most entries have none and cost no read.
+  std::string_view CommentLine(const CFileItem& item, EntryKind kind, uint32_t slot) {
+    if (kind == EntryKind::kFile && !HasEntryText(item, kind, nullptr)) return {};
+    return ReadCommentLine(item, kind, slot);
+  }
+  std::string_view ReadCommentLine(const CFileItem& item, EntryKind kind, uint32_t slot);
   // Rows going into one container, and the folder its last row began (the walk's path
   // changes only at a folder or a volume: the rows in between need no path compared).
   struct RowTarget {
@@ -86,7 +95,14 @@ class CSearchRun {
   };
   // Adds a row to `target` (the batch, or the candidates in duplicates mode).
   bool AddRow(RowTarget& target, const CFileItem& item, EntryKind kind, std::string_view path,
-              uint32_t slot, const CCategoryItem* category, std::string_view comment);
+              uint32_t slot, const CCategoryItem* category, std::string_view comment) {
+    if (target.folderSerial != m_folderSerial && !BeginRowFolder(target, path, slot, category))
+      return false;
+    return target.rows.Add(item, kind, comment);
+  }
+  // Starts the folder of the rows that follow in `target` (and remembers their volume).
+  bool BeginRowFolder(RowTarget& target, std::string_view path, uint32_t slot,
+                      const CCategoryItem* category);
   void Found(const CFileItem& item, EntryKind kind, std::string_view path, uint32_t slot,
              const CCategoryItem* category);
   // Hands the batch to the sink (always with `now`, else when it is full or old).
@@ -111,6 +127,7 @@ class CSearchRun {
   RowTarget m_candidates;
   // Raised whenever the path of the next row may differ from the last one's (never 0).
   uint64_t m_folderSerial = 1;
+  std::string m_comment;  // CommentLine's text
   std::chrono::steady_clock::time_point m_lastFlush = std::chrono::steady_clock::now();
   bool m_outOfMemory = false;
 };
@@ -296,8 +313,7 @@ bool CSearchRun::OnCategoryNode(CTreeNode* node, int event) {
   return !m_outOfMemory;
 }
 
-const CVolumeRecord* CSearchRun::VolumeOf(uint32_t slot) {
-  if (m_lastVolume != nullptr && m_lastSlot == slot) return m_lastVolume;
+const CVolumeRecord* CSearchRun::FindVolume(uint32_t slot) {
   if (auto it = m_volumes.find(slot); it != m_volumes.end()) {
     m_lastSlot = slot;
     return m_lastVolume = it->second.get();
@@ -311,11 +327,11 @@ const CVolumeRecord* CSearchRun::VolumeOf(uint32_t slot) {
   return m_lastVolume = (m_volumes[slot] = std::move(record)).get();
 }
 
-std::string CSearchRun::CommentLine(const CFileItem& item, EntryKind kind,
-                                    const CVolumeRecord* volume) {
-  if (!HasEntryText(item, kind, volume)) return {};  // most entries: nothing to read
+std::string_view CSearchRun::ReadCommentLine(const CFileItem& item, EntryKind kind, uint32_t slot) {
+  const CVolumeRecord* volume = VolumeOf(slot);
+  if (!HasEntryText(item, kind, volume)) return {};
   std::optional<std::string> text = ReadEntryText(*m_request.table.file, volume, item, kind);
-  if (text) return FirstCommentLine(*text);
+  if (text) return m_comment = FirstCommentLine(*text);
   Unlocked([] {
     ShowMessageText(kMsgCommentReadError, Str(kMsgCommentReadError), MsgButtons::Ok,
                     MsgIcon::Error);
@@ -323,21 +339,18 @@ std::string CSearchRun::CommentLine(const CFileItem& item, EntryKind kind,
   return {};
 }
 
-bool CSearchRun::AddRow(RowTarget& target, const CFileItem& item, EntryKind kind,
-                        std::string_view path, uint32_t slot, const CCategoryItem* category,
-                        std::string_view comment) {
+bool CSearchRun::BeginRowFolder(RowTarget& target, std::string_view path, uint32_t slot,
+                                const CCategoryItem* category) {
   ResultRows& rows = target.rows;
-  if (target.folderSerial != m_folderSerial) {
-    if (rows.Volume(slot) == nullptr) {
-      const CVolumeRecord* volume = VolumeOf(slot);
-      if (volume != nullptr &&
-          !rows.SetVolume(slot, volume->m_fileArea, volume->Type(), volume->m_name))
-        return false;
-    }
-    if (!rows.BeginFolder(slot, path, category)) return false;
-    target.folderSerial = m_folderSerial;
+  if (rows.Volume(slot) == nullptr) {
+    const CVolumeRecord* volume = VolumeOf(slot);
+    if (volume != nullptr &&
+        !rows.SetVolume(slot, volume->m_fileArea, volume->Type(), volume->m_name))
+      return false;
   }
-  return rows.Add(item, kind, comment);
+  if (!rows.BeginFolder(slot, path, category)) return false;
+  target.folderSerial = m_folderSerial;
+  return true;
 }
 
 void CSearchRun::Found(const CFileItem& item, EntryKind kind, std::string_view path, uint32_t slot,
@@ -349,7 +362,7 @@ void CSearchRun::Found(const CFileItem& item, EntryKind kind, std::string_view p
     Unlocked([&] { m_sink.OnFoundCount(m_found); });
     return;
   }
-  const std::string comment = CommentLine(item, kind, VolumeOf(slot));
+  const std::string_view comment = CommentLine(item, kind, slot);
   if (!AddRow(m_batch, item, kind, path, slot, category, comment)) return OutOfMemory();
   ++m_found;
   // The clock is asked for every 64th row (each folder asks too): a row waits a little
@@ -392,7 +405,7 @@ void CSearchRun::ShowDuplicates() {
     const CFileItem item = candidates.Item(index);
     const ResultRow& row = candidates.Row(index);
     const uint32_t slot = candidates.Slot(index);
-    const std::string comment = CommentLine(item, row.kind, VolumeOf(slot));
+    const std::string_view comment = CommentLine(item, row.kind, slot);
     ++m_folderSerial;  // the candidates' rows come in group order, from any folder
     if (!AddRow(m_batch, item, row.kind, candidates.Path(index), slot, candidates.Category(index),
                 comment))

@@ -127,6 +127,11 @@ TEST_F(NamePatternTest, PartIsFoundWhereTheFoldedNameHoldsIt) {
       {CaseMode::kAscii, "jpg", std::string_view("a.jpg\0b.png", 11), true},
       {CaseMode::kAscii, "png", std::string_view("a.jpg\0b.png", 11), false},
       {CaseMode::kExact, "b", std::string_view("\0b", 2), false},
+      // ... in the first word, in a last word that overlaps the one before, or after
+      // the text.
+      {CaseMode::kAscii, "png", std::string_view("\0bcdefghijklm.png", 18), false},
+      {CaseMode::kAscii, "png", std::string_view("abcdefghij\0kl.png", 18), false},
+      {CaseMode::kAscii, "png", std::string_view("abcdefghijk.png\0x", 18), true},
   };
   for (const auto& c : cases) {
     CNamePattern pattern;

@@ -309,6 +309,35 @@ TEST_F(SearchResultListTest, ExportWritesTitlesAndRowsWithTabsAndLf) {
   EXPECT_EQ(messages.Ids(), std::vector<uint32_t>{288});
 }
 
+// A TAB, CR or LF is blanked wherever it stands in a name or a comment of any length
+// (short ones, whole words, the bytes of a last partial word); the other control bytes
+// stay as they are.
+TEST_F(SearchResultListTest, LineBreaksAreBlankedAtEveryPosition) {
+  for (size_t length = 1; length <= 20; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      for (char c : {'\t', '\r', '\n', '\x0b', '\0'}) {
+        std::string text(length, 'a');
+        text[at] = c;
+        std::string cell = text;
+        if (c == '\t' || c == '\r' || c == '\n') cell[at] = ' ';
+        ResultRows rows;
+        Add(rows, Item(text, 1), "D\\", text);
+        const std::string lines = ResultListText(rows);
+        EXPECT_EQ(lines.substr(lines.find('\n') + 1),
+                  cell + "\t\tD\\\t1 B\t\t\t-a---\t" + cell + "\t\n")
+            << length << " " << at << " " << int(c);
+      }
+    }
+  }
+  // A break in one folder's path alone, beside rows without any.
+  ResultRows rows;
+  Add(rows, Item("name", 1), "D\\");
+  Add(rows, Item("name", 1), "V\rol\\");
+  const std::string lines = ResultListText(rows);
+  EXPECT_EQ(lines.substr(lines.find('\n') + 1),
+            "name\t\tD\\\t1 B\t\t\t-a---\t\t\nname\t\tV ol\\\t1 B\t\t\t-a---\t\t\n");
+}
+
 // Each cell stays within the bound the writer gives for it, and an exported line is the
 // row's column texts, line breaks blanked, whatever the letter case of names and the
 // user's date and time pictures (names, markers, a TAB in a literal).
