@@ -108,7 +108,7 @@ void* CFolderNode::operator new(size_t size) {
 void CFolderNode::operator delete(void* p, size_t size) noexcept {
   if (p == nullptr) return;
   if (size != sizeof(CFolderNode)) {
-    ::operator delete(p, size);
+    ::operator delete(p);
     return;
   }
   Pool().Release(p);
